@@ -2,12 +2,12 @@
 
 #include "core/Actions.h"
 #include "core/AppInfo.h"
+#include "core/BoundedFiles.h"
 #include "core/ErrorReport.h"
 #include "core/RegistrySettings.h"
 #include "core/SqlText.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -54,21 +54,21 @@ void ReadDBsFromXML()
             message = QStringLiteral("Cannot find Settings file ") + AngleQuote(path);
             RaiseToReport(QStringLiteral("Cannot find Settings file"));
         }
-        QFile file(path);
         QDomDocument document;
         s_list.clear();
         // A file that cannot be read or parsed gives no entries; the dialog says what is wrong with
         // it, so that whoever keeps the workstation can mend it, and the program goes on with an
         // empty list.
-        if (!file.open(QIODevice::ReadOnly)) {
-            message = QStringLiteral("Cannot open Settings file ") + AngleQuote(path) + QStringLiteral(": ")
-                + file.errorString() + QLatin1Char('.');
+        QByteArray content;
+        QString why;
+        const BoundedOpen read = ReadBoundedFile(path, kMaxListFileBytes, content, why);
+        if (read == BoundedOpen::Refused) {
+            message = QStringLiteral("Settings file ") + AngleQuote(path) + QLatin1Char(' ') + why + QLatin1Char('.');
             RaiseToReport(QStringLiteral("Cannot read Settings file"));
         }
-        const QByteArray content = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            message = QStringLiteral("Cannot read Settings file ") + AngleQuote(path) + QStringLiteral(": ")
-                + file.errorString() + QLatin1Char('.');
+        if (read == BoundedOpen::Failed) {
+            message = QStringLiteral("Cannot read Settings file ") + AngleQuote(path) + QStringLiteral(": ") + why
+                + QLatin1Char('.');
             RaiseToReport(QStringLiteral("Cannot read Settings file"));
         }
         if (content.trimmed().isEmpty()) {
@@ -86,6 +86,13 @@ void ReadDBsFromXML()
             RaiseToReport(QStringLiteral("Settings file is not a valid XML document"));
         }
         const QDomNodeList nodes = document.elementsByTagName(QStringLiteral("Database"));
+        // A well-formed file that names no database would otherwise only be told by the empty
+        // list's "Subscript out of range".
+        if (nodes.isEmpty()) {
+            message
+                = QStringLiteral("The settings file ") + AngleQuote(path) + QStringLiteral(" has no Database element.");
+            RaiseToReport(QStringLiteral("Settings file lists no database"));
+        }
         for (int i = 0; i < nodes.count(); ++i) {
             const QDomElement element = nodes.at(i).toElement();
             bool hasServer = false;
@@ -95,11 +102,13 @@ void ReadDBsFromXML()
             entry.DatabaseName = childText(element, QStringLiteral("Database_Name"), hasName);
             bool hasEngine = false;
             entry.EngineName = childText(element, QStringLiteral("Engine"), hasEngine);
-            if (!hasServer || !hasName)
-                throw AppError(ErrInternal,
-                               QStringLiteral("A Database element of the settings file has no %1 element.")
-                                   .arg(hasServer ? QStringLiteral("Database_Name") : QStringLiteral("Server")),
-                               ApplicationTitle());
+            if (!hasServer || !hasName) {
+                message
+                    = QStringLiteral("The settings file %1 has no %2 element in its Database element %3.")
+                          .arg(AngleQuote(path), hasServer ? QStringLiteral("Database_Name") : QStringLiteral("Server"))
+                          .arg(i + 1);
+                RaiseToReport(QStringLiteral("Settings file has an incomplete Database element"));
+            }
             entry.DisplayName = entry.DatabaseName + QStringLiteral(" on ") + entry.Server;
             s_list.push_back(entry);
         }
@@ -143,16 +152,24 @@ bool ReadUpdateLocation(const QString& settingsFile, QString& location, QString&
 {
     location.clear();
     const QString shownName = AngleQuote(QFileInfo(settingsFile).fileName());
-    QFile file(settingsFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        failure = QStringLiteral("Cannot open Settings file ") + shownName + QStringLiteral(": ") + file.errorString() + QLatin1Char('.');
+    QByteArray content;
+    QString why;
+    const BoundedOpen read = ReadBoundedFile(settingsFile, kMaxListFileBytes, content, why);
+    if (read == BoundedOpen::Refused) {
+        failure
+            = QStringLiteral("Settings file ") + AngleQuote(settingsFile) + QLatin1Char(' ') + why + QLatin1Char('.');
+        return false;
+    }
+    if (read == BoundedOpen::Failed) {
+        failure
+            = QStringLiteral("Cannot open Settings file ") + shownName + QStringLiteral(": ") + why + QLatin1Char('.');
         return false;
     }
     QDomDocument document;
     QString parseError;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, &parseError, &line, &column)) {
+    if (!document.setContent(content, &parseError, &line, &column)) {
         failure = QStringLiteral("Settings file %1 is not a valid XML document: %2 (line %3, column %4).")
                       .arg(shownName, parseError)
                       .arg(line)

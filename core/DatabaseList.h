@@ -23,7 +23,9 @@ int& CurrentDB();
 const DatabaseEntry* DatabaseAt(int index);
 
 // Fills DBList from Settings.xml in the program folder (every Database element at any depth).
-// A missing file is reported through the error dialog; entries read before a failure stay.
+// A missing file, one that is not a regular file of at most 1 MB (BoundedFiles.h), one without a
+// Database element and a Database element without Server or Database_Name are reported through
+// the error dialog, naming the file; entries read before a failure stay.
 void ReadDBsFromXML();
 // Reads the list and chooses the database used last ("DBOnServer"), else the first one.
 void LoadDatabases();
@@ -31,5 +33,6 @@ void LoadDatabases();
 // Settings.xml's update location (trimmed; empty: no updates).
 QString ReadUpdateLocation(const QString& settingsFile);
 // The same for callers that must tell the failures apart: false, with a description, when the
-// file cannot be opened or parsed or has no Update_Location element at all.
+// file cannot be opened or parsed, is not a regular file of at most 1 MB or has no
+// Update_Location element at all.
 bool ReadUpdateLocation(const QString& settingsFile, QString& location, QString& failure);

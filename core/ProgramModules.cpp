@@ -1,6 +1,7 @@
 #include "core/ProgramModules.h"
 
 #include "core/AppInfo.h"
+#include "core/BoundedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,15 +54,13 @@ QString checkExtents(QFile& file, quint64 size)
     return {};
 }
 
-// Why the file cannot be a whole shared object; nothing when its headers fit it. The loader maps
-// a module's segments as its headers place them, and a file cut short (an interrupted copy) would
-// only fail when the program first touches a page beyond its end, with SIGBUS: it is refused here,
-// before it is loaded. A file that is no ELF object at all is left to the loader to name.
-QString cutShort(const QString& path)
+// Why the open file cannot be a whole shared object; nothing when its headers fit it. The loader
+// maps a module's segments as its headers place them, and a file cut short (an interrupted copy)
+// would only fail when the program first touches a page beyond its end, with SIGBUS: it is
+// refused here, before it is loaded. A file that is no ELF object at all is left to the loader to
+// name.
+QString cutShort(QFile& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     const quint64 size = static_cast<quint64>(file.size());
     unsigned char ident[EI_NIDENT] = {};
     if (file.read(reinterpret_cast<char*>(ident), EI_NIDENT) != EI_NIDENT || std::memcmp(ident, ELFMAG, SELFMAG) != 0)
@@ -75,6 +74,24 @@ QString cutShort(const QString& path)
 
 } // namespace
 
+QString ProgramModuleFault(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path + QStringLiteral(" is missing.");
+    // Only a regular file of a module's size is looked into, let alone mapped: a FIFO in its place
+    // would hold the program for ever, a link to a device or a huge file take its memory.
+    QFile file;
+    QString why;
+    const BoundedOpen opened = OpenBoundedFile(file, path, kMaxModuleFileBytes, why);
+    if (opened == BoundedOpen::Refused)
+        return path + QLatin1Char(' ') + why + QLatin1Char('.');
+    if (opened == BoundedOpen::Failed)
+        return path + QStringLiteral(" cannot be read: ") + why + QLatin1Char('.');
+    if (const QString cut = cutShort(file); !cut.isEmpty())
+        return path + QStringLiteral(" is cut short: ") + cut + QLatin1Char('.');
+    return {};
+}
+
 void* ResolveProgramModule(const QString& fileName, const char* factory, QString& error)
 {
     // One loader per file and symbol, never unloaded: the objects a module makes live as long as
@@ -84,12 +101,8 @@ void* ResolveProgramModule(const QString& fileName, const char* factory, QString
     const QString key = file + QLatin1Char('\n') + QLatin1String(factory);
     if (void* symbol = resolved.value(key))
         return symbol;
-    if (!QFileInfo::exists(file)) {
-        error = file + QStringLiteral(" is missing.");
-        return nullptr;
-    }
-    if (const QString why = cutShort(file); !why.isEmpty()) {
-        error = file + QStringLiteral(" is cut short: ") + why + QLatin1Char('.');
+    if (const QString fault = ProgramModuleFault(file); !fault.isEmpty()) {
+        error = fault;
         return nullptr;
     }
     QLibrary library(file);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -156,6 +157,17 @@ std::vector<UpdateFileLine> UpdateInstaller::GetFileList(const QString& update, 
     return files;
 }
 
+void UpdateInstaller::RemoveLeftovers(const std::vector<UpdateFileLine>& files)
+{
+    QHash<QString, QStringList> byFolder;
+    for (const UpdateFileLine& file : files) {
+        const QFileInfo destination(file.destinationFile);
+        byFolder[destination.absolutePath()].append(destination.fileName());
+    }
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
+        RemoveStagingLeftovers(it.key(), it.value());
+}
+
 void UpdateInstaller::NoteInstalledFiles(const QString& update)
 {
     // A newer update installed on an earlier start still owns its files: an older update that is
@@ -163,7 +175,9 @@ void UpdateInstaller::NoteInstalledFiles(const QString& update)
     const std::optional<QString> text = m_source.tryReadFileList(update);
     if (!text)
         return;
-    for (const UpdateFileLine& file : GetFileList(update, *text, true))
+    const std::vector<UpdateFileLine> files = GetFileList(update, *text, true);
+    RemoveLeftovers(files);
+    for (const UpdateFileLine& file : files)
         m_copiedFiles.insert(file.destinationFile);
 }
 
@@ -171,7 +185,10 @@ void UpdateInstaller::InstallUpdate(const QString& update)
 {
     std::vector<UpdateFileLine> pending;
     QSet<QString> planned = m_copiedFiles;
-    for (const UpdateFileLine& file : GetFileList(update, m_source.readFileList(update), false)) {
+    const std::vector<UpdateFileLine> files = GetFileList(update, m_source.readFileList(update), false);
+    // An earlier start that was cut off while installing this update left its temporary files.
+    RemoveLeftovers(files);
+    for (const UpdateFileLine& file : files) {
         if (planned.contains(file.destinationFile))
             continue;
         planned.insert(file.destinationFile);

@@ -59,6 +59,8 @@ private:
     std::vector<UpdateFileLine> GetFileList(const QString& update, const QString& text, bool lenient) const;
     void InstallUpdate(const QString& update);
     void NoteInstalledFiles(const QString& update);
+    // Removes what an install cut off left beside the files of a list (RemoveStagingLeftovers).
+    static void RemoveLeftovers(const std::vector<UpdateFileLine>& files);
     static void CheckStaysInside(const QString& update, const UpdateFileLine& file);
     void CopyUpdateFile(const QString& update, const UpdateFileLine& line);
 

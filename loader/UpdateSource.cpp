@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/BoundedFiles.h"
 #include "core/SafeFiles.h"
 #include "core/SqlText.h"
 #include "core/TextUtilities.h"
@@ -12,12 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,16 +36,40 @@ QString encodedPath(const QString& path) { return QString::fromLatin1(QUrl::toPe
 
 QString readLocalText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseToReport(QStringLiteral("Cannot read file ") + AngleQuote(path) + QStringLiteral(": ") + file.errorString()
-            + QLatin1Char('.'));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        RaiseToReport(QStringLiteral("Cannot read file ") + AngleQuote(path) + QStringLiteral(": ") + file.errorString()
-            + QLatin1Char('.'));
+    QByteArray data;
+    QString why;
+    const BoundedOpen read = ReadBoundedFile(path, kMaxListFileBytes, data, why);
+    if (read == BoundedOpen::Refused)
+        RaiseToReport(QStringLiteral("The file ") + AngleQuote(path) + QLatin1Char(' ') + why + QLatin1Char('.'));
+    if (read == BoundedOpen::Failed)
+        RaiseToReport(
+            QStringLiteral("Cannot read file ") + AngleQuote(path) + QStringLiteral(": ") + why + QLatin1Char('.'));
     return DecodeListText(data);
 }
+
+// A list fetched from a server is held to the size of a list file read from a folder: an answer
+// that never ends stops there.
+class BoundedBuffer final : public QBuffer {
+public:
+    explicit BoundedBuffer(QByteArray* data)
+        : QBuffer(data)
+    {
+    }
+    bool overflowed() const { return m_overflowed; }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (size() + length > kMaxListFileBytes) {
+            m_overflowed = true;
+            return -1;
+        }
+        return QBuffer::writeData(data, length);
+    }
+
+private:
+    bool m_overflowed = false;
+};
 
 struct RemoteText {
     std::optional<QString> text;
@@ -53,9 +80,13 @@ struct RemoteText {
 RemoteText fetchText(const QString& address)
 {
     QByteArray data;
-    QBuffer buffer(&data);
+    BoundedBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     const TransferResult result = FetchAddress(address, buffer);
+    if (buffer.overflowed())
+        return { std::nullopt, false,
+            QStringLiteral("The file ") + AngleQuote(address) + QStringLiteral(" is larger than ")
+                + SizeLimitText(kMaxListFileBytes) + QLatin1Char('.') };
     if (!result.succeeded)
         return { std::nullopt, result.notFound, result.description };
     return { DecodeListText(data), false, QString() };
@@ -88,11 +119,25 @@ QString linkRefused(const QString& path)
 // would run their code as every user of the station.
 constexpr mode_t kInstalledModeMask = 07755;
 
+// The name a file of an update is written under beside its destination until it is whole:
+// "." + the file's name + "." + the six letters or digits mkostemp() puts for "XXXXXX".
+QString stagingPattern(const QString& fileName) { return QStringLiteral(".") + fileName + QStringLiteral(".XXXXXX"); }
+
+bool isStagingName(const QString& name, const QString& fileName)
+{
+    static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
+    return name.size() == prefix.size() + 6 && name.startsWith(prefix)
+        && suffix.match(name.mid(prefix.size())).hasMatch();
+}
+
 // A file of an update on its way in: written under a unique name beside its destination, created
 // exclusively (O_EXCL never follows a link) and readable by its owner only, then given its mode
 // and renamed over the destination. A symbolic link in the destination's place is refused, and
 // rename() would replace a link rather than write through it. Until committed, nothing but the
-// temporary file exists, and it is removed on every failure.
+// temporary file exists, and it is removed on every failure. The file stays locked (flock) until
+// it has its name or is gone: a loader started meanwhile takes only an unlocked one for the
+// leftover of an install that was cut off.
 class StagedFile {
 public:
     explicit StagedFile(const QString& destination)
@@ -112,14 +157,14 @@ public:
             return false;
         }
         const QFileInfo info(m_destination);
-        m_temporary = QFile::encodeName(
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        m_temporary = QFile::encodeName(info.absolutePath() + QLatin1Char('/') + stagingPattern(info.fileName()));
         const int fd = ::mkostemp(m_temporary.data(), O_CLOEXEC); // mode 0600
         if (fd < 0) {
             why = systemError();
             m_temporary.clear();
             return false;
         }
+        ::flock(fd, LOCK_EX);
         if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             why = m_file.errorString() + QLatin1Char('.');
@@ -136,25 +181,26 @@ public:
             why = m_file.error() != QFileDevice::NoError ? m_file.errorString() + QLatin1Char('.') : systemError();
             return false;
         }
-        m_file.close();
         if (IsSymbolicLink(m_destination)) {
             why = linkRefused(m_destination);
             return false;
         }
+        // Renamed while still open and locked, closed only once it has its name.
         if (::rename(m_temporary.constData(), QFile::encodeName(m_destination).constData()) != 0) {
             why = systemError();
             return false;
         }
         m_temporary.clear();
+        m_file.close();
         return true;
     }
 
     void discard()
     {
-        if (m_file.isOpen())
-            m_file.close();
         if (!m_temporary.isEmpty())
             ::unlink(m_temporary.constData());
+        if (m_file.isOpen())
+            m_file.close();
         m_temporary.clear();
     }
 
@@ -163,6 +209,26 @@ private:
     QByteArray m_temporary;
     QFile m_file;
 };
+
+// Removes the file when it is what an install cut off left: a regular file of this user, not a
+// link, that no running loader holds locked, still under the name it was found by.
+bool removeIfLeftover(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat named { };
+    if (::lstat(native.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat opened { };
+    bool removed = false;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::lstat(native.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        removed = ::unlink(native.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
 
 // The mode of a regular file already at the path (not through a link), if there is one.
 std::optional<mode_t> modeOf(const QString& path)
@@ -181,6 +247,28 @@ QString AddSlash(const QString& text)
     if (trimmed.endsWith(QLatin1Char('/')) || trimmed.endsWith(QLatin1Char('\\')))
         return trimmed;
     return trimmed + QLatin1Char('/');
+}
+
+QStringList RemoveStagingLeftovers(const QString& folder, const QStringList& fileNames)
+{
+    QStringList removed;
+    if (fileNames.isEmpty())
+        return removed;
+    const QSet<QString> names(fileNames.cbegin(), fileNames.cend());
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        // "." + name + "." + six: the name is what lies between.
+        if (entry.size() < 9 || !entry.startsWith(QLatin1Char('.')))
+            continue;
+        const QString name = entry.mid(1, entry.size() - 8);
+        if (!names.contains(name) || !isStagingName(entry, name))
+            continue;
+        const QString path = dir.filePath(entry);
+        if (removeIfLeftover(path))
+            removed.append(path);
+    }
+    return removed;
 }
 
 QString DecodeListText(const QByteArray& data)
@@ -236,7 +324,8 @@ std::optional<QString> UpdateSource::readUpdateList() const
         return std::nullopt;
     if (!m_remote) {
         const QString path = updateListName();
-        if (!FileExists(path))
+        // Anything under the name but a regular file is refused when read, never taken for "none".
+        if (!QFileInfo::exists(path))
             return std::nullopt;
         return readLocalText(path);
     }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -58,6 +59,12 @@ private:
     QString m_location;
     bool m_remote = false;
 };
+
+// Removes from the folder what installs cut off (the loader killed mid-copy, the machine down) left
+// of the named files: a file under the loader's own temporary name for one of them ("." + name +
+// "." + six letters or digits), regular, of the current user, and not locked by a loader still
+// writing it. Nothing else is touched. Returns the paths removed.
+QStringList RemoveStagingLeftovers(const QString& folder, const QStringList& fileNames);
 
 // Decodes a list file (UTF-8, a byte-order mark ignored).
 QString DecodeListText(const QByteArray& data);

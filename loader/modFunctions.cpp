@@ -15,10 +15,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 
 namespace {
 
 const QString MainProgramName = QStringLiteral("Bramblecot_Main");
+
+// How long the window holds a message the clerk should read before the main program starts (and,
+// with its log-on window, covers it); the window keeps painting meanwhile.
+constexpr int MessageShownMilliseconds = 5000;
+constexpr int RepaintMilliseconds = 100;
 
 void StartMainProgram()
 {
@@ -45,7 +51,9 @@ void CheckMSXML()
 QString ReadSettings()
 {
     const QString path = GetMainPath() + QStringLiteral("Settings.xml");
-    if (!FileExists(path))
+    // Whatever stands under the name (a folder, a FIFO, a link to a device) is found, and then
+    // refused by name when it is no regular file: only a name that leads nowhere is missing.
+    if (!QFileInfo::exists(path))
         RaiseToReport(QStringLiteral("Cannot find Settings file <Settings.xml>."));
     QString location;
     QString failure;
@@ -55,15 +63,20 @@ QString ReadSettings()
 }
 
 // A workstation whose update folder is gone (a share not mounted, a mistyped path) would
-// otherwise never be updated again without anyone knowing: the window and the error log say so,
-// and the program starts as it is.
-void ReportUnreachableLocation(LoaderWindow& window, const UpdateSource& source)
+// otherwise never be updated again without anyone knowing: the window says so for long enough to
+// be read, without a box to answer, the error log keeps it, and the program starts as it is.
+void ReportUnreachableLocation(LoaderWindow& window, const UpdateSource& source, PointerControl& pointer)
 {
     const QString text = QStringLiteral("The update location ") + AngleQuote(source.location())
         + QStringLiteral(" cannot be reached.");
     QDir().mkpath(GetMainPath() + QStringLiteral("Errors"));
     WriteErrorLog(MsgBox::Yes, QStringLiteral("Description: ") + text + QStringLiteral("\r\n"));
     window.SetStatus(text + QStringLiteral(" Starting main program..."));
+    pointer.set(PointerShape::Arrow);
+    for (int shown = 0; shown < MessageShownMilliseconds; shown += RepaintMilliseconds) {
+        Platform::sleep(RepaintMilliseconds);
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace
@@ -79,8 +92,12 @@ int RunLoader(LoaderWindow& window)
         window.SetStatus(QStringLiteral("Looking for updates..."));
         CheckMSXML();
         const UpdateSource source(ReadSettings());
+        // What an install cut off on an earlier start left beside the program's own files goes,
+        // whether or not the update location can be reached now; beside the other files an
+        // update installs, when their file list is read.
+        RemoveStagingLeftovers(GetMainPath(), QDir(GetMainPath()).entryList(QDir::Files | QDir::Hidden));
         if (!source.reachable()) {
-            ReportUnreachableLocation(window, source);
+            ReportUnreachableLocation(window, source, pointer);
             StartMainProgram();
             pointer.set(PointerShape::Arrow);
             return 0;

@@ -3,13 +3,13 @@
 #include "core/Actions.h"
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/BoundedFiles.h"
 #include "core/ErrorReport.h"
 #include "core/SqlText.h"
 #include "core/TextUtilities.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPalette>
@@ -143,8 +143,19 @@ void LoadMainMenuFrom(const QString& path, QMenu* goToMenu, QTreeWidget* tree)
 {
     if (tree->topLevelItemCount() > 0)
         return;
-    QFile file(path);
-    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly)) {
+    QByteArray bytes;
+    QString why;
+    const BoundedOpen read
+        = QFileInfo::exists(path) ? ReadBoundedFile(path, kMaxListFileBytes, bytes, why) : BoundedOpen::Failed;
+    // Anything under the name but a regular file of a menu's size (a FIFO would hold the start for
+    // ever, a link to a device fill the memory) is named, then left out as a missing file is.
+    if (read == BoundedOpen::Refused) {
+        report(AppError(ErrToReport, QStringLiteral("Cannot read Main Menu file"), ApplicationTitle()),
+            QStringLiteral("The Main Menu file ") + AngleQuote(path) + QLatin1Char(' ') + why + QLatin1Char('.'),
+            kProcLoad);
+        return;
+    }
+    if (read == BoundedOpen::Failed) {
         report(AppError(ErrToReport, QStringLiteral("Cannot find Main Menu file"), ApplicationTitle()),
                QStringLiteral("Cannot find Main Menu file ") + path, kProcLoad);
         return;
@@ -157,7 +168,6 @@ void LoadMainMenuFrom(const QString& path, QMenu* goToMenu, QTreeWidget* tree)
     int previousLevel = 0;
     const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
 
-    const QByteArray bytes = file.readAll();
     QString text = QString::fromUtf8(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);

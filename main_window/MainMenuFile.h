@@ -35,9 +35,10 @@ QString TreeCaption(const QString& caption);
 
 // Reads menu.txt of the program folder into the Go To menu and the tree. The tree is read once
 // per run (nothing happens when it already has nodes). Lines end in CR LF, LF or CR. Failures go
-// to the central error dialog ("frmMain::LoadMainMenu"): a missing file, or once for the whole
-// file the refused lines (skipped) and a level above 10 (loading ends there), the first ten of
-// them with their line numbers and how many more there were.
+// to the central error dialog ("frmMain::LoadMainMenu"): a missing file; one that is not a
+// regular file of at most 1 MB, named with its fault (the menu stays empty, as without a file);
+// or once for the whole file the refused lines (skipped) and a level above 10 (loading ends
+// there), the first ten of them with their line numbers and how many more there were.
 void LoadMainMenu(QMenu* goToMenu, QTreeWidget* tree);
 // The same from a given file (tests, tools).
 void LoadMainMenuFrom(const QString& path, QMenu* goToMenu, QTreeWidget* tree);

@@ -1,6 +1,7 @@
 #include "main_window/WebViewerLoader.h"
 
 #include "core/AppInfo.h"
+#include "core/ProgramModules.h"
 #include "main_window/WebPageViewFactory.h"
 
 #include <QHash>
@@ -19,6 +20,12 @@ WebPageViewFactory* LoadWebViewer(QString& error)
     const QString file = WebViewerPluginFile();
     if (WebPageViewFactory* factory = loaded.value(file))
         return factory;
+    // Looked at before the plugin loader reads it: what the program's modules may not be, the
+    // plugin may not be either.
+    if (const QString fault = ProgramModuleFault(file); !fault.isEmpty()) {
+        error = fault;
+        return nullptr;
+    }
     auto* loader = new QPluginLoader(file);
     QObject* instance = loader->instance();
     auto* factory = qobject_cast<WebPageViewFactory*>(instance);

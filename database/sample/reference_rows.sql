@@ -1,13 +1,14 @@
 -- The reference rows a property room starts from: what a clerk picks from (statuses, classes,
 -- categories, types, colours, currencies, units, people's particulars, ranks, address and
--- telephone types, item action types) and the telephone prefixes of a few countries. No case,
--- item, person, employee, location or user: those are the room's own.
+-- telephone types, item action types). No case, item, person, employee, location or user: those
+-- are the room's own.
 --
 -- On a server: psql -v ON_ERROR_STOP=1 -f reference_rows.sql (the file is in the program folder).
 -- The embedded demonstration loads it before the sample records (Bramblecot_Main --load-sample-data).
 -- Every statement adds a row only where the database has none of that name or code, and changes no
 -- row it finds: loading it twice, or into a database with rows of its own or half loaded, adds only
--- what is missing. Countries, states and genders are not here: every database starts with them.
+-- what is missing. Every database starts with its countries, states and genders; three countries
+-- are here only so that one a database lacks comes back with its telephone prefix.
 
 INSERT INTO Case_Statuses (Case_Status_Name, Case_Status_Code) VALUES ('Open', 'OPEN') ON CONFLICT DO NOTHING;
 INSERT INTO Case_Statuses (Case_Status_Name, Case_Status_Code) VALUES ('Closed', 'CLOSED') ON CONFLICT DO NOTHING;
@@ -75,9 +76,11 @@ INSERT INTO Telephone_Types (Telephone_Type_Name, Telephone_Type_Code) VALUES ('
 INSERT INTO Telephone_Types (Telephone_Type_Name, Telephone_Type_Code) VALUES ('Mobile', 'CELL') ON CONFLICT DO NOTHING;
 INSERT INTO Telephone_Types (Telephone_Type_Name, Telephone_Type_Code) VALUES ('Work', 'WORK') ON CONFLICT DO NOTHING;
 
--- ISO 3166 has no telephone prefixes; a prefix the database holds already is kept.
-UPDATE Countries SET Country_Telephone_Prefix = '1' WHERE Country_Code_2 IN ('US', 'CA') AND Country_Telephone_Prefix IS NULL;
-UPDATE Countries SET Country_Telephone_Prefix = '52' WHERE Country_Code_2 = 'MX' AND Country_Telephone_Prefix IS NULL;
+-- ISO 3166 has no telephone prefixes. A country of these three that the database lacks comes with
+-- its prefix; one it has is left as the room keeps it, a prefix cleared on purpose included.
+INSERT INTO Countries (Country_Name, Country_Code_2, Country_Code_3, Country_Number_3, Country_Telephone_Prefix) VALUES ('Canada', 'CA', 'CAN', 124, '1') ON CONFLICT DO NOTHING;
+INSERT INTO Countries (Country_Name, Country_Code_2, Country_Code_3, Country_Number_3, Country_Telephone_Prefix) VALUES ('Mexico', 'MX', 'MEX', 484, '52') ON CONFLICT DO NOTHING;
+INSERT INTO Countries (Country_Name, Country_Code_2, Country_Code_3, Country_Number_3, Country_Telephone_Prefix) VALUES ('United States', 'US', 'USA', 840, '1') ON CONFLICT DO NOTHING;
 
 -- Item action types of each detail kind: storing an item at a location, and transferring it. The
 -- table has no unique name or code, so a type is added only where none has its code or its name.

@@ -4,11 +4,13 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/BoundedFiles.h"
 #include "core/PostgresClient.h"
 #include "core/ProgramModules.h"
 #include "core/postgres/LibpqClient.h"
 #include "exports/ExportWriters.h"
 #include "exports/writers/LibraryWriters.h"
+#include "support/SpecialFiles.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -111,6 +113,40 @@ TEST(ProgramModules, AModuleCutShortIsRefusedBeforeItIsLoaded)
     again.close();
     QString error;
     EXPECT_NE(ResolveProgramModule(file, "bramblecot_postgres_client", error), nullptr) << error.toStdString();
+}
+
+// What stands in a module's place and is no regular file of a module's size is refused by name
+// before anything reads or maps it: a FIFO is never waited on, a device or a huge file never taken
+// into memory.
+class SpecialModuleFile : public ::testing::TestWithParam<SpecialFileCase> { };
+
+TEST_P(SpecialModuleFile, IsRefusedByNameBeforeItIsLoaded)
+{
+    QTemporaryDir folder;
+    MainPathScope scope(folder.path());
+    const QString file = PostgresModuleFile();
+    const PlacedSpecialFile placed(GetMainPath() + file, GetParam().kind, kMaxModuleFileBytes);
+    QString error;
+
+    EXPECT_EQ(ResolveProgramModule(file, "bramblecot_postgres_client", error), nullptr);
+
+    EXPECT_FALSE(placed.waitedOn()) << "the program waited on the FIFO";
+    EXPECT_EQ(error,
+        GetMainPath() + file + QLatin1Char(' ') + QString::fromLatin1(GetParam().fault)
+            + (GetParam().kind == SpecialFile::OverLimit ? QStringLiteral(" 256 MB.") : QStringLiteral(".")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialModuleFile, ::testing::ValuesIn(SpecialFileCases()),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST(ProgramModules, AModuleTheNameLinksToIsLoaded)
+{
+    QTemporaryDir folder;
+    MainPathScope scope(folder.path());
+    const QString file = ExportWritersModuleFile();
+    ASSERT_TRUE(QFile::link(kBuiltFolder + QLatin1Char('/') + file, folder.filePath(file)));
+    QString error;
+    EXPECT_NE(ResolveProgramModule(file, "bramblecot_export_writers", error), nullptr) << error.toStdString();
 }
 
 TEST(ProgramModules, TheBuiltWritersDrawTheBarcodeTheLinkedWritersDraw)

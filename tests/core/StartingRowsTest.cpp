@@ -153,12 +153,11 @@ TEST_P(StartingRows, SampleDataAddsNoSecondCountryStateOrGenderAndChangesNothing
     EXPECT_EQ(rows("Countries"), countries);
     EXPECT_EQ(rows("States"), states);
     EXPECT_EQ(rows("Genders"), genders);
-    EXPECT_EQ(
-        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'")).toString(),
-        QStringLiteral("1"));
-    EXPECT_EQ(
-        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'MX'")).toString(),
-        QStringLiteral("52"));
+    EXPECT_TRUE(
+        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'")).isNull())
+        << "a country the database has is left as it is";
+    EXPECT_TRUE(
+        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'MX'")).isNull());
     EXPECT_EQ(
         value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'CA'")).toString(),
         QStringLiteral("001"))
@@ -297,8 +296,9 @@ protected:
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Item_Action_Types WHERE Item_Action_Type_Code = 'XFER'")), 1);
         EXPECT_EQ(text(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'CA'")),
             QStringLiteral("001"));
-        EXPECT_EQ(text(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'")),
-            QStringLiteral("1"));
+        EXPECT_TRUE(value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'"))
+                        .isNull())
+            << "a country the database has is left as it is";
         for (size_t i = 0; i < std::size(records); ++i)
             EXPECT_EQ(rows(records[i]), before[i]) << records[i] << ": the reference rows hold no records";
 
@@ -323,6 +323,59 @@ TEST_P(ReferenceRows, ThroughPsqlOnTheServerAddOnlyWhatIsMissing)
         GTEST_SKIP() << "psql loads a server's database";
     checkLoading([this] { loadWithPsql(); });
 }
+
+// A telephone prefix is the room's once its country exists: one it cleared stays cleared however
+// often the file is loaded again. Only a country the file itself adds comes with its prefix.
+class CountryPrefixes : public ReferenceRows {
+protected:
+    static QVariant prefixOf(const char* code2)
+    {
+        return value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = ")
+            + SQLString(QString::fromLatin1(code2)));
+    }
+
+    void checkPrefixes(const std::function<void()>& load)
+    {
+        ASSERT_TRUE(Act_ExecuteSQL(
+            QStringLiteral("UPDATE Countries SET Country_Telephone_Prefix = '1' WHERE Country_Code_2 = 'US'")));
+        load();
+        ASSERT_TRUE(Act_ExecuteSQL(
+            QStringLiteral("UPDATE Countries SET Country_Telephone_Prefix = NULL WHERE Country_Code_2 = 'US'")));
+        // Mexico gone from the room, with its states.
+        ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("DELETE FROM States WHERE Country_ID = %1").arg(countryID("MX"))));
+        ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("DELETE FROM Countries WHERE Country_Code_2 = 'MX'")));
+        const int countries = rows("Countries");
+
+        load();
+        if (HasFailure())
+            return;
+
+        EXPECT_TRUE(prefixOf("US").isNull())
+            << "the cleared prefix came back: " << prefixOf("US").toString().toStdString();
+        EXPECT_TRUE(prefixOf("CA").isNull()) << "a country the database has is left as it is";
+        EXPECT_EQ(prefixOf("MX").toString(), QStringLiteral("52")) << "the country the file adds comes with its prefix";
+        EXPECT_EQ(rows("Countries"), countries + 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT Country_Code_3 FROM Countries WHERE Country_Code_2 = 'MX'")).toString(),
+            QStringLiteral("MEX"));
+        load();
+        EXPECT_TRUE(prefixOf("US").isNull());
+        EXPECT_EQ(rows("Countries"), countries + 1);
+    }
+};
+
+TEST_P(CountryPrefixes, AClearedPrefixStaysClearedThroughTheProgram)
+{
+    checkPrefixes([] { LoadReferenceRows(*DBConnection()); });
+}
+
+TEST_P(CountryPrefixes, AClearedPrefixStaysClearedThroughPsql)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "psql loads a server's database";
+    checkPrefixes([this] { loadWithPsql(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CountryPrefixes, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReferenceRows, ::testing::ValuesIn(TestEngines()), EngineTestName);
 

@@ -1,8 +1,10 @@
 #include "core/AppInfo.h"
+#include "core/BoundedFiles.h"
 #include "core/DatabaseList.h"
 #include "core/ErrorReport.h"
 #include "core/Platform.h"
 #include "support/PromptRecorder.h"
+#include "support/SpecialFiles.h"
 #include "core/RegistrySettings.h"
 #include "core/SqlText.h"
 #include "core/Startup.h"
@@ -247,14 +249,18 @@ TEST_F(DatabaseListing, UnusableFileIsNamedWithItsFaultAndGivesNoEntries)
     const struct {
         const char* name;
         QByteArray text; // written as the file; "<folder>" makes Settings.xml a folder no one can read as a file
-        const char* description; // "" = no dialog of its own: only the empty list's
-        const char* detail;
+        const char* description;
+        const char* detail; // "%1" stands for the file's path
     } cases[] = {
-        { "not XML", "<Settings><Database><Server>x", "Settings file is not a valid XML document", "is not a valid XML document: " },
+        { "not XML", "<Settings><Database><Server>x", "Settings file is not a valid XML document",
+            "is not a valid XML document: " },
         { "empty", QByteArray(), "Settings file is empty", "is empty." },
         { "blanks only", " \r\n\t\n", "Settings file is empty", "is empty." },
-        { "unreadable", "<folder>", "Cannot read Settings file", "Cannot open Settings file <" },
-        { "no databases", "<Settings/>", "", "" },
+        { "a folder", "<folder>", "Cannot read Settings file", "is not a regular file." },
+        { "no databases", "<Settings><Update_Location/></Settings>", "Settings file lists no database",
+            "The settings file <%1> has no Database element." },
+        { "empty Databases", "<Settings><Databases/></Settings>", "Settings file lists no database",
+            "The settings file <%1> has no Database element." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,30 +279,87 @@ TEST_F(DatabaseListing, UnusableFileIsNamedWithItsFaultAndGivesNoEntries)
         EXPECT_EQ(CurrentDB(), 0);
         EXPECT_EQ(Terminations().calls, 0);
         // The empty list has no first entry to choose: its dialog comes last.
-        ASSERT_EQ(Prompts().boxes.size(), *c.description ? 2u : 1u);
+        ASSERT_EQ(Prompts().boxes.size(), 2u);
         EXPECT_TRUE(Prompts().boxes.back().text.startsWith(QStringLiteral("Subscript out of range")));
-        if (!*c.description)
-            continue;
         const QString first = Prompts().boxes.front().text;
         EXPECT_TRUE(first.startsWith(QString::fromLatin1(c.description) + QStringLiteral("\r\nMessage: "))) << qPrintable(first);
-        EXPECT_TRUE(first.contains(QString::fromLatin1(c.detail))) << qPrintable(first);
+        EXPECT_TRUE(first.contains(QString::fromLatin1(c.detail).replace(QStringLiteral("%1"), path)))
+            << qPrintable(first);
         EXPECT_TRUE(first.contains(AngleQuote(path))) << qPrintable(first);
     }
     EXPECT_TRUE(errorLog().contains(QStringLiteral("modStart::ReadDBsFromXML")));
 }
 
-TEST_F(DatabaseListing, DatabaseWithoutServerStopsThereKeepingEarlierEntries)
+TEST_F(DatabaseListing, DatabaseWithoutServerOrNameStopsThereKeepingEarlierEntries)
 {
-    writeSettings("<Settings><Database><Server>(local)</Server><Database_Name>A.db</Database_Name></Database>"
-                  "<Database><Database_Name>B.db</Database_Name></Database>"
-                  "<Database><Server>(local)</Server><Database_Name>C.db</Database_Name></Database></Settings>");
-    Prompts().answer(MsgBox::Yes);
-    LoadDatabases();
-    ASSERT_EQ(DBCount(), 1);
-    EXPECT_EQ(DatabaseAt(1)->DatabaseName, QStringLiteral("A.db"));
-    ASSERT_EQ(Prompts().boxes.size(), 1u);
-    EXPECT_TRUE(Prompts().boxes[0].text.contains(QStringLiteral("has no Server element")));
+    const struct {
+        const char* lacking;
+        const char* second; // the second Database element
+    } cases[] = {
+        { "Server", "<Database><Database_Name>B.db</Database_Name></Database>" },
+        { "Database_Name", "<Database><Server>(local)</Server></Database>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lacking);
+        Prompts().clear();
+        writeSettings(
+            QByteArray("<Settings><Database><Server>(local)</Server><Database_Name>A.db</Database_Name></Database>")
+            + c.second + "<Database><Server>(local)</Server><Database_Name>C.db</Database_Name></Database></Settings>");
+        Prompts().answer(MsgBox::Yes);
+        LoadDatabases();
+        ASSERT_EQ(DBCount(), 1);
+        EXPECT_EQ(DatabaseAt(1)->DatabaseName, QStringLiteral("A.db"));
+        ASSERT_EQ(Prompts().boxes.size(), 1u);
+        EXPECT_TRUE(Prompts().boxes[0].text.contains(
+            QStringLiteral("The settings file <%1> has no %2 element in its Database element 2.")
+                .arg(m_folder.filePath(QStringLiteral("Settings.xml")), QLatin1String(c.lacking))))
+            << qPrintable(Prompts().boxes[0].text);
+    }
     EXPECT_TRUE(errorLog().contains(QStringLiteral("modStart::ReadDBsFromXML")));
+}
+
+// Whatever stands in the settings file's place that is no regular file of a settings file's size
+// is named with its fault, never waited on nor read without end; the program goes on to the
+// log-on window with no database listed, as with a file it cannot read.
+class SpecialSettingsFile : public DatabaseListing, public ::testing::WithParamInterface<SpecialFileCase> { };
+
+TEST_P(SpecialSettingsFile, IsRefusedByNameAndTheListStaysEmpty)
+{
+    const QString path = m_folder.filePath(QStringLiteral("Settings.xml"));
+    PlacedSpecialFile placed(path, GetParam().kind, kMaxListFileBytes);
+    Prompts().answer(MsgBox::Yes);
+    Prompts().answer(MsgBox::Yes);
+
+    LoadDatabases();
+
+    EXPECT_FALSE(placed.waitedOn()) << "the program waited on the FIFO";
+    EXPECT_EQ(DBCount(), 0);
+    EXPECT_EQ(Terminations().calls, 0);
+    ASSERT_EQ(Prompts().boxes.size(), 2u);
+    const QString fault = QString::fromLatin1(GetParam().fault)
+        + (GetParam().kind == SpecialFile::OverLimit ? QStringLiteral(" 1 MB.") : QStringLiteral("."));
+    EXPECT_TRUE(Prompts().boxes[0].text.startsWith(
+        QStringLiteral("Cannot read Settings file\r\nMessage: Settings file <") + path + QStringLiteral("> ") + fault))
+        << qPrintable(Prompts().boxes[0].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialSettingsFile, ::testing::ValuesIn(SpecialFileCases()),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+// A settings file of exactly the limit is read, and so is one the name links to.
+TEST_F(DatabaseListing, ASettingsFileOfTheLimitOrLinkedToIsRead)
+{
+    QByteArray atLimit = kTwoNested;
+    atLimit.append(kMaxListFileBytes - atLimit.size(), ' ');
+    ASSERT_TRUE(QDir(m_folder.path()).mkpath(QStringLiteral("kept")));
+    const QString real = m_folder.filePath(QStringLiteral("kept/Settings.xml"));
+    writeFile(real, atLimit);
+    ASSERT_TRUE(QFile::link(real, m_folder.filePath(QStringLiteral("Settings.xml"))));
+
+    LoadDatabases();
+
+    EXPECT_EQ(DBCount(), 2);
+    EXPECT_TRUE(Prompts().boxes.empty());
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <numeric>
+
 namespace {
 
 class RecordingStarter final : public ProcessStarter {
@@ -20,7 +22,8 @@ public:
     }
     bool startDetached(const QString& program, const QStringList& arguments, const QString& workingFolder) override
     {
-        m_record->starts.push_back({ program, arguments, workingFolder });
+        m_record->starts.push_back(
+            { program, arguments, workingFolder, std::accumulate(Sleeps().begin(), Sleeps().end(), 0) });
         return m_record->succeed;
     }
 
@@ -84,6 +87,7 @@ int LoaderTest::runLoader()
     m_statuses.clear();
     m_starts->starts.clear();
     Prompts().clear();
+    Sleeps().clear();
     m_terminationsBefore = Terminations().calls;
     m_window = std::make_unique<LoaderWindow>();
     QObject::connect(m_window.get(), &LoaderWindow::statusChanged, m_window.get(),

@@ -20,6 +20,7 @@ struct StartRecord {
         QString program;
         QStringList arguments;
         QString folder;
+        int waitedMs = 0; // how long the loader waited (Platform::sleep) before this start
     };
     std::vector<Start> starts;
     bool succeed = true;

@@ -1,7 +1,9 @@
 #include "LoaderFixture.h"
 
+#include "core/BoundedFiles.h"
 #include "loader/LoaderWindow.h"
 #include "support/PromptRecorder.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,9 @@
 
 #include <algorithm>
 #include <functional>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +46,7 @@ protected:
         const StartRecord::Start& start = startRecord().starts.front();
         EXPECT_EQ(start.program, program(QStringLiteral("Bramblecot_Main")));
         EXPECT_TRUE(start.arguments.isEmpty());
+        EXPECT_EQ(start.waitedMs, 0) << "nothing to read: the main program starts at once";
         EXPECT_EQ(terminations(), 0);
         EXPECT_TRUE(Prompts().boxes.empty());
     }
@@ -277,7 +283,17 @@ TEST_P(UnreachableLocation, IsReportedOnceAndTheMainProgramStarts)
     EXPECT_EQ(std::count_if(statuses().begin(), statuses().end(),
                   [](const QString& status) { return status.contains(QStringLiteral("cannot be reached")); }),
         1);
-    expectMainProgramStarted();
+    // The window holds the message, painted, for seconds before the main program (whose log-on
+    // window would cover it) starts; no box stops the start.
+    ASSERT_EQ(startRecord().starts.size(), 1u);
+    EXPECT_GE(startRecord().starts.front().waitedMs, 3000);
+    EXPECT_LE(startRecord().starts.front().waitedMs, 10000);
+    EXPECT_TRUE(window().isVisible());
+    const auto* progress = window().findChild<QLabel*>(QStringLiteral("lblProgress"));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->text(), expected + QStringLiteral(" Starting main program..."));
+    EXPECT_EQ(terminations(), 0);
+    EXPECT_TRUE(Prompts().boxes.empty());
     const QString log = QString::fromUtf8(readFile(program(QStringLiteral("Errors/Bramblecot error.log"))));
     EXPECT_EQ(log.count(expected), 1) << qPrintable(log);
     EXPECT_TRUE(log.contains(QStringLiteral("Respond: Continue"))) << qPrintable(log);
@@ -404,10 +420,11 @@ TEST_P(LongListLine, IsRefusedAndNothingIsInstalled)
     EXPECT_FALSE(recorded(QStringLiteral("U1")));
 }
 
+// (A list over 1 MB is refused before its lines are read: SpecialListFile.)
 INSTANTIATE_TEST_SUITE_P(LoaderFailure, LongListLine,
     ::testing::Values(LongLineCase { "UpdateListJustOver", false, 4097 },
-        LongLineCase { "UpdateList100k", false, 100'000 }, LongLineCase { "UpdateList10MB", false, 10'000'000 },
-        LongLineCase { "FileList100k", true, 100'000 }, LongLineCase { "FileList10MB", true, 10'000'000 }),
+        LongLineCase { "UpdateList100k", false, 100'000 }, LongLineCase { "UpdateListNearly1MB", false, 1'000'000 },
+        LongLineCase { "FileList100k", true, 100'000 }, LongLineCase { "FileListNearly1MB", true, 1'000'000 }),
     [](const ::testing::TestParamInfo<LongLineCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // A file list with one line leading outside the program folder or its named folder stops the
@@ -521,4 +538,138 @@ TEST_F(LoaderRun, CopiedFilesTakeTheSourcesModeLessWriteForOthers)
     }
     // Nothing of the staging is left beside the files.
     EXPECT_EQ(QDir(program()).entryList({ QStringLiteral(".*.??????") }, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// What stands in the place of Settings.xml, updates.txt or filelist.txt and is no regular file of a
+// list's size ends the start with a message naming it, never waited on nor read without end; no
+// update is installed or recorded and the main program is not started, as for a file that
+// cannot be read.
+enum class ListFile { Settings = 0, UpdateList = 1, FileList = 2 };
+
+class SpecialListFile : public LoaderFailure,
+                        public ::testing::WithParamInterface<std::tuple<ListFile, SpecialFileCase>> { };
+
+TEST_P(SpecialListFile, EndsTheStartNamingTheFile)
+{
+    const auto [list, special] = GetParam();
+    writeUpdateList("U1\r\n");
+    publish(QStringLiteral("U1"), "a.txt => $(AppPath)\r\n", { { QStringLiteral("a.txt"), "a" } });
+    QString path;
+    QString subject = QStringLiteral("The file <");
+    switch (list) {
+    case ListFile::Settings:
+        path = program(QStringLiteral("Settings.xml"));
+        subject = QStringLiteral("Settings file <");
+        break;
+    case ListFile::UpdateList:
+        path = updates(QStringLiteral("updates.txt"));
+        break;
+    case ListFile::FileList:
+        path = updates(QStringLiteral("U1/filelist.txt"));
+        break;
+    }
+    const PlacedSpecialFile placed(path, special.kind, kMaxListFileBytes);
+
+    expectFailure(subject + path + QStringLiteral("> ") + QString::fromLatin1(special.fault)
+        + (special.kind == SpecialFile::OverLimit ? QStringLiteral(" 1 MB.") : QStringLiteral(".")));
+
+    EXPECT_FALSE(placed.waitedOn()) << "the loader waited on the FIFO";
+    EXPECT_FALSE(QFile::exists(program(QStringLiteral("a.txt"))));
+    EXPECT_FALSE(recorded(QStringLiteral("U1")));
+}
+
+std::string SpecialListFileName(const ::testing::TestParamInfo<std::tuple<ListFile, SpecialFileCase>>& caseInfo)
+{
+    const char* const lists[] = { "Settings", "UpdateList", "FileList" };
+    return std::string(lists[static_cast<int>(std::get<0>(caseInfo.param))]) + std::get<1>(caseInfo.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(LoaderFailure, SpecialListFile,
+    ::testing::Combine(::testing::Values(ListFile::Settings, ListFile::UpdateList, ListFile::FileList),
+        ::testing::ValuesIn(SpecialFileCases())),
+    SpecialListFileName);
+
+// Lists of exactly 1 MB are read, and a settings file the name links to.
+TEST_F(LoaderRun, ListsOfTheLimitAndALinkedSettingsFileAreRead)
+{
+    const QByteArray settings = readFile(program(QStringLiteral("Settings.xml")));
+    writeFile(m_root.filePath(QStringLiteral("kept/Settings.xml")), settings);
+    ASSERT_TRUE(QFile::remove(program(QStringLiteral("Settings.xml"))));
+    ASSERT_TRUE(
+        QFile::link(m_root.filePath(QStringLiteral("kept/Settings.xml")), program(QStringLiteral("Settings.xml"))));
+    QByteArray updateList = "U1\r\n";
+    updateList.append(kMaxListFileBytes - updateList.size(), '\n');
+    writeUpdateList(updateList);
+    QByteArray fileList = "a.txt => $(AppPath)\r\n";
+    fileList.append(kMaxListFileBytes - fileList.size(), '\n');
+    publish(QStringLiteral("U1"), fileList, { { QStringLiteral("a.txt"), "a" } });
+
+    EXPECT_EQ(runLoader(), 0);
+
+    EXPECT_EQ(readFile(program(QStringLiteral("a.txt"))), "a");
+    EXPECT_TRUE(recorded(QStringLiteral("U1")));
+    expectMainProgramStarted();
+}
+
+// A loader ended while it copied (killed, the machine switched off) leaves the temporary copy of
+// the file it was writing, as large as the file, beside it. The next start removes such copies:
+// only under the loader's own temporary name for a file it installs, only regular files, and
+// never one a loader still running holds.
+TEST_F(LoaderRun, WhatAnInstallCutOffLeftIsRemovedAtTheNextStart)
+{
+    QDir().mkpath(program(QStringLiteral("Reports")));
+    writeFile(program(QStringLiteral("tool.sh")), "the old tool");
+    writeUpdateList("U1\r\n");
+    publish(QStringLiteral("U1"), "tool.sh => $(AppPath)\r\nnew.rpt => $(AppPath)\\Reports\r\n",
+        { { QStringLiteral("tool.sh"), "the new tool" }, { QStringLiteral("new.rpt"), "report" } });
+    const QStringList leftovers
+        = { program(QStringLiteral(".tool.sh.a1B2c3")), program(QStringLiteral("Reports/.new.rpt.Zz9Yy8")) };
+    const QStringList others = {
+        program(QStringLiteral(".tool.sh.a1B2c")), // five letters
+        program(QStringLiteral(".tool.sh.a1B2c3d")), // seven
+        program(QStringLiteral(".tool.sh.a1-2c3")), // not a letter or digit
+        program(QStringLiteral("tool.sh.a1B2c3")), // no leading dot
+        program(QStringLiteral(".notes.a1B2c3")), // no file of that name is installed
+        program(QStringLiteral("Reports/.old.rpt.a1B2c3")), // nor of this one
+        program(QStringLiteral(".tool.sh.a1B2c3.bak")),
+    };
+    for (const QString& path : leftovers + others)
+        writeFile(path, "a piece of a copy");
+    // Named like a leftover but a link, a folder, or held by a loader that is still writing it.
+    const QString link = program(QStringLiteral(".tool.sh.Link01"));
+    ASSERT_TRUE(QFile::link(program(QStringLiteral("tool.sh")), link));
+    const QString folder = program(QStringLiteral(".tool.sh.Dir001"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString held = program(QStringLiteral(".tool.sh.Held01"));
+    writeFile(held, "being written");
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(runLoader(), 0);
+    ::close(holder);
+
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << qPrintable(path);
+    for (const QString& path : others + QStringList { folder, held })
+        EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(program(QStringLiteral("tool.sh"))), "the new tool");
+    EXPECT_EQ(readFile(program(QStringLiteral("Reports/new.rpt"))), "report");
+    EXPECT_TRUE(recorded(QStringLiteral("U1")));
+}
+
+// Beside the program's own files they go even when the update location cannot be reached.
+TEST_F(LoaderRun, WhatAnInstallCutOffLeftBesideTheProgramGoesWithoutTheUpdateLocation)
+{
+    writeFile(program(QStringLiteral("Bramblecot_Main")), "the program");
+    const QString leftover = program(QStringLiteral(".Bramblecot_Main.Qw3rty"));
+    writeFile(leftover, "half of the new program");
+    writeSettings(m_root.filePath(QStringLiteral("nowhere")));
+
+    EXPECT_EQ(runLoader(), 0);
+
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(readFile(program(QStringLiteral("Bramblecot_Main"))), "the program");
+    ASSERT_EQ(startRecord().starts.size(), 1u);
 }

@@ -225,6 +225,31 @@ TEST_F(RemoteUpdates, ATransferCutShortLeavesTheInstalledFileWholeAndNoPieceBehi
     EXPECT_TRUE(startRecord().starts.empty());
 }
 
+// A list from the server is held to the size of a list file: an answer larger than 1 MB ends the
+// start naming it, whichever list it is, and nothing of the update is installed.
+TEST_F(RemoteUpdates, AListLargerThanOneMegabyteEndsTheStart)
+{
+    const QByteArray emptyLines(1 << 20, '\n');
+    for (const bool inFileList : { false, true }) {
+        SCOPED_TRACE(inFileList ? "filelist.txt" : "updates.txt");
+        writeUpdateList(QByteArray("U1\n") + (inFileList ? QByteArray() : emptyLines));
+        publish(QStringLiteral("U1"), QByteArray("a.txt => $(AppPath)\n") + (inFileList ? emptyLines : QByteArray()),
+            { { QStringLiteral("a.txt"), "a" } });
+        const QString list = s_server->address()
+            + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            + (inFileList ? QStringLiteral("/U1/filelist.txt") : QStringLiteral("/updates.txt"));
+
+        EXPECT_EQ(runLoader(), 1);
+
+        EXPECT_EQ(onlyMessage(),
+            QStringLiteral("The file <") + list
+                + QStringLiteral("> is larger than 1 MB.\r\n\r\nApplication terminated."));
+        EXPECT_FALSE(QFile::exists(program(QStringLiteral("a.txt"))));
+        EXPECT_FALSE(recorded(QStringLiteral("U1")));
+        EXPECT_TRUE(startRecord().starts.empty());
+    }
+}
+
 TEST_F(RemoteUpdates, AMissingFileListFailsTheUpdate)
 {
     writeUpdateList("U1\r\n");

@@ -1,6 +1,8 @@
 #include "core/AppError.h"
+#include "core/BoundedFiles.h"
 #include "main_window/MainMenuFile.h"
 #include "support/PromptRecorder.h"
+#include "support/SpecialFiles.h"
 
 #include <QAction>
 #include <QFile>
@@ -184,6 +186,50 @@ TEST_F(MenuFile, MissingFileIsReportedAndLeavesMenuEmpty)
     EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("Cannot find Main Menu file\r\nMessage: Cannot find Main Menu file ")));
     EXPECT_EQ(m_tree.topLevelItemCount(), 0);
     EXPECT_TRUE(m_menu.actions().isEmpty());
+}
+
+// What stands in the menu file's place and is no regular file of a menu's size is named with its
+// fault, never waited on nor read without end; the program goes on without a menu, as it does
+// without a file.
+class SpecialMenuFile : public MenuFile, public ::testing::WithParamInterface<SpecialFileCase> { };
+
+TEST_P(SpecialMenuFile, IsRefusedByNameAndLeavesTheMenuEmpty)
+{
+    const QString path = m_folder.filePath(QStringLiteral("menu.txt"));
+    const PlacedSpecialFile placed(path, GetParam().kind, kMaxListFileBytes);
+    Prompts().answer(6);
+
+    LoadMainMenuFrom(path, &m_menu, &m_tree);
+
+    EXPECT_FALSE(placed.waitedOn()) << "the program waited on the FIFO";
+    ASSERT_EQ(Prompts().boxes.size(), 1u);
+    EXPECT_EQ(Prompts().boxes[0].text.section(QStringLiteral("\r\n"), 0, 1),
+        QStringLiteral("Cannot read Main Menu file\r\nMessage: The Main Menu file <") + path + QStringLiteral("> ")
+            + QString::fromLatin1(GetParam().fault)
+            + (GetParam().kind == SpecialFile::OverLimit ? QStringLiteral(" 1 MB.") : QStringLiteral(".")));
+    EXPECT_EQ(m_tree.topLevelItemCount(), 0);
+    EXPECT_TRUE(m_menu.actions().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SpecialMenuFile, ::testing::ValuesIn(SpecialFileCases()),
+    [](const ::testing::TestParamInfo<SpecialFileCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(MenuFile, AMenuFileOfTheLimitOrLinkedToIsRead)
+{
+    QByteArray text = "Cases, _Cases\n";
+    text.append(kMaxListFileBytes - text.size(), '\n');
+    const QString real = m_folder.filePath(QStringLiteral("kept.txt"));
+    QFile file(real);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const QString path = m_folder.filePath(QStringLiteral("menu.txt"));
+    ASSERT_TRUE(QFile::link(real, path));
+
+    LoadMainMenuFrom(path, &m_menu, &m_tree);
+
+    EXPECT_TRUE(Prompts().boxes.empty());
+    EXPECT_EQ(treeKeys(), QStringList { QStringLiteral("Cases") });
 }
 
 // Which tables the shipped menu must offer is the database's to say: see MenuKeysTest.cpp.

@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "main_window/ViewerWindows.h"
 #include "main_window/WebViewerLoader.h"
+#include "support/SpecialFiles.h"
 #include "core/Viewers.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
@@ -34,6 +35,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -394,10 +397,12 @@ TEST_F(Viewers, AWebPageWithoutItsViewerPluginGivesTheMessageAndTheProgramGoesOn
     struct Case {
         const char* name;
         QByteArray pluginFile; // written as the plugin's file; empty: no file at all
+        bool fifo = false; // a FIFO in the plugin's place instead, never to be waited on
     };
     const Case cases[] = {
         { "no plugin file", QByteArray() },
         { "a file that is no plugin", QByteArrayLiteral("not a shared library") },
+        { "a FIFO in its place", QByteArray(), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,6 +414,9 @@ TEST_F(Viewers, AWebPageWithoutItsViewerPluginGivesTheMessageAndTheProgramGoesOn
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(c.pluginFile);
         }
+        std::optional<PlacedSpecialFile> fifo;
+        if (c.fifo)
+            fifo.emplace(WebViewerPluginFile(), SpecialFile::Fifo, 0);
         Prompts().clear();
         ShowWebPage(QStringLiteral("about:blank"), QStringLiteral("Map"));
         EXPECT_TRUE(openWindows<frmWebBrowser>().isEmpty());
@@ -417,6 +425,12 @@ TEST_F(Viewers, AWebPageWithoutItsViewerPluginGivesTheMessageAndTheProgramGoesOn
             << Prompts().boxes[0].text.toStdString();
         EXPECT_GT(Prompts().boxes[0].text.size(), QStringLiteral("The web page viewer could not be loaded: ").size())
             << "the reason follows";
+        if (fifo) {
+            EXPECT_FALSE(fifo->waitedOn());
+            EXPECT_TRUE(
+                Prompts().boxes[0].text.contains(WebViewerPluginFile() + QStringLiteral(" is not a regular file.")))
+                << Prompts().boxes[0].text.toStdString();
+        }
 
         // Opened by its name (a menu entry), the window raises the same text for the action to report.
         try {
