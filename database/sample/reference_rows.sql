@@ -76,8 +76,9 @@ INSERT INTO Telephone_Types (Telephone_Type_Name, Telephone_Type_Code) VALUES ('
 INSERT INTO Telephone_Types (Telephone_Type_Name, Telephone_Type_Code) VALUES ('Mobile', 'CELL') ON CONFLICT DO NOTHING;
 INSERT INTO Telephone_Types (Telephone_Type_Name, Telephone_Type_Code) VALUES ('Work', 'WORK') ON CONFLICT DO NOTHING;
 
--- ISO 3166 has no telephone prefixes. A country of these three that the database lacks comes with
--- its prefix; one it has is left as the room keeps it, a prefix cleared on purpose included.
+-- A country of these three that the database lacks comes with its telephone prefix (the schema
+-- gives those it has theirs once); one it has is left as the room keeps it, a prefix cleared on
+-- purpose included.
 INSERT INTO Countries (Country_Name, Country_Code_2, Country_Code_3, Country_Number_3, Country_Telephone_Prefix) VALUES ('Canada', 'CA', 'CAN', 124, '1') ON CONFLICT DO NOTHING;
 INSERT INTO Countries (Country_Name, Country_Code_2, Country_Code_3, Country_Number_3, Country_Telephone_Prefix) VALUES ('Mexico', 'MX', 'MEX', 484, '52') ON CONFLICT DO NOTHING;
 INSERT INTO Countries (Country_Name, Country_Code_2, Country_Code_3, Country_Number_3, Country_Telephone_Prefix) VALUES ('United States', 'US', 'USA', 840, '1') ON CONFLICT DO NOTHING;

@@ -65,12 +65,14 @@ TEST_P(StartingRows, CountriesCarryTheirIsoCodesAndNumber)
         const char* name;
         const char* code3;
         int number;
+        const char* prefix; // ISO gives none; the schema gives those of North America
     } cases[] = {
-        { "DE", "Germany", "DEU", 276 },
-        { "US", "United States", "USA", 840 },
-        { "AF", "Afghanistan", "AFG", 4 }, // "004": the number, not the text
-        { "CI", "C\u00f4te d'Ivoire", "CIV", 384 }, // a quote and a letter outside ASCII
-        { "AX", "\u00c5land Islands", "ALA", 248 },
+        { "DE", "Germany", "DEU", 276, nullptr },
+        { "US", "United States", "USA", 840, "1" },
+        { "MX", "Mexico", "MEX", 484, "52" },
+        { "AF", "Afghanistan", "AFG", 4, nullptr }, // "004": the number, not the text
+        { "CI", "C\u00f4te d'Ivoire", "CIV", 384, nullptr }, // a quote and a letter outside ASCII
+        { "AX", "\u00c5land Islands", "ALA", 248, nullptr },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code2);
@@ -79,7 +81,11 @@ TEST_P(StartingRows, CountriesCarryTheirIsoCodesAndNumber)
         EXPECT_EQ(value(QStringLiteral("SELECT Country_Name") + where).toString(), QString::fromUtf8(c.name));
         EXPECT_EQ(value(QStringLiteral("SELECT Country_Code_3") + where).toString(), QString::fromLatin1(c.code3));
         EXPECT_EQ(value(QStringLiteral("SELECT Country_Number_3") + where).toInt(), c.number);
-        EXPECT_TRUE(value(QStringLiteral("SELECT Country_Telephone_Prefix") + where).isNull());
+        const QVariant prefix = value(QStringLiteral("SELECT Country_Telephone_Prefix") + where);
+        if (c.prefix)
+            EXPECT_EQ(prefix.toString(), QString::fromLatin1(c.prefix));
+        else
+            EXPECT_TRUE(prefix.isNull()) << prefix.toString().toStdString();
     }
     EXPECT_EQ(number(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_3 = 'deu'")), countryID("DE"))
         << "codes compare case-insensitively";
@@ -153,11 +159,12 @@ TEST_P(StartingRows, SampleDataAddsNoSecondCountryStateOrGenderAndChangesNothing
     EXPECT_EQ(rows("Countries"), countries);
     EXPECT_EQ(rows("States"), states);
     EXPECT_EQ(rows("Genders"), genders);
-    EXPECT_TRUE(
-        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'")).isNull())
-        << "a country the database has is left as it is";
-    EXPECT_TRUE(
-        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'MX'")).isNull());
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'")).toString(),
+        QStringLiteral("1"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'MX'")).toString(),
+        QStringLiteral("52"));
     EXPECT_EQ(
         value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'CA'")).toString(),
         QStringLiteral("001"))
@@ -296,9 +303,8 @@ protected:
         EXPECT_EQ(number(QStringLiteral("SELECT COUNT(*) FROM Item_Action_Types WHERE Item_Action_Type_Code = 'XFER'")), 1);
         EXPECT_EQ(text(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'CA'")),
             QStringLiteral("001"));
-        EXPECT_TRUE(value(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'"))
-                        .isNull())
-            << "a country the database has is left as it is";
+        EXPECT_EQ(text(QStringLiteral("SELECT Country_Telephone_Prefix FROM Countries WHERE Country_Code_2 = 'US'")),
+            QStringLiteral("1"));
         for (size_t i = 0; i < std::size(records); ++i)
             EXPECT_EQ(rows(records[i]), before[i]) << records[i] << ": the reference rows hold no records";
 
@@ -352,7 +358,7 @@ protected:
 
         EXPECT_TRUE(prefixOf("US").isNull())
             << "the cleared prefix came back: " << prefixOf("US").toString().toStdString();
-        EXPECT_TRUE(prefixOf("CA").isNull()) << "a country the database has is left as it is";
+        EXPECT_EQ(prefixOf("CA").toString(), QStringLiteral("1")) << "a country the database has is left as it is";
         EXPECT_EQ(prefixOf("MX").toString(), QStringLiteral("52")) << "the country the file adds comes with its prefix";
         EXPECT_EQ(rows("Countries"), countries + 1);
         EXPECT_EQ(value(QStringLiteral("SELECT Country_Code_3 FROM Countries WHERE Country_Code_2 = 'MX'")).toString(),
