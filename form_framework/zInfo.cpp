@@ -492,8 +492,8 @@ void zInfo::reportRowNotUpdated(StoredSave stored)
         text = record + QStringLiteral(" was changed ") + by
             + QStringLiteral(" since you opened it. Your changes were not saved.");
     } else {
-        // The clerk's own save was stored before the other user's change: only what she changed
-        // after it is not.
+        // The clerk's own save was stored before the other user's change: only what was changed
+        // in the window after it is not.
         text = record
             + (stored == StoredSave::Record ? QStringLiteral(" was stored")
                                             : QStringLiteral(" was stored with your changes"))
