@@ -62,6 +62,8 @@ bool LoadedRow::read(const QString& tableName, const QString& identityCondition,
 void LoadedRow::take(const Recordset& row, int firstColumn)
 {
     m_values.clear();
+    m_written.clear();
+    m_writtenTexts.clear();
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         const QVariant value = row.value(firstColumn + static_cast<int>(i));
         m_values << (value.isNull() ? QVariant() : QVariant(value.toString()));
@@ -72,45 +74,54 @@ void LoadedRow::clear()
 {
     m_columns.clear();
     m_values.clear();
+    m_written.clear();
+    m_writtenTexts.clear();
 }
 
-QString LoadedRow::rememberedCondition(qsizetype i, const EngineFacts& facts) const
+void LoadedRow::applyWrite(const PairDictionary& written, const QSet<QString>& textColumns)
 {
-    if (m_values.at(i).isNull())
-        return m_columns.at(i) + QStringLiteral(" IS NULL");
-    return storedValue(m_columns.at(i)) + QStringLiteral(" = ") + exactLiteral(m_values.at(i).toString())
-        + QString::fromLatin1(facts.exactCollation);
-}
-
-QString LoadedRow::conditions(const EngineFacts& facts) const
-{
-    QString text;
-    for (qsizetype i = 0; i < m_columns.size(); ++i)
-        text += LineEnd + QStringLiteral("AND ") + rememberedCondition(i, facts);
-    return text;
-}
-
-QString LoadedRow::conditionsAfterWrite(
-    const EngineFacts& facts, const PairDictionary& written, const QSet<QString>& textColumns) const
-{
-    QString text;
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        const QString& column = m_columns.at(i);
-        text += LineEnd + QStringLiteral("AND ");
-        if (!written.contains(column)) {
-            text += rememberedCondition(i, facts);
+    for (qsizetype i = 0; i < written.count(); ++i) {
+        const QString& column = written.keys().at(i);
+        if (!m_columns.contains(column))
             continue;
-        }
-        const QString literal = written.value(column);
-        if (literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
-            text += column + QStringLiteral(" IS NULL");
-        else if (textColumns.contains(column) && literal.startsWith(QLatin1Char('\'')))
-            // The literal is the text itself, as the write stored it.
-            text += castToText(column) + QStringLiteral(" = ") + literal + QString::fromLatin1(facts.exactCollation);
+        const QString& literal = written.values().at(i);
+        m_written.insert(column, literal);
+        // Only a quoted literal is the text itself, as the write stored it.
+        if (textColumns.contains(column) && literal.startsWith(QLatin1Char('\'')))
+            m_writtenTexts.insert(column);
         else
-            // A number, date or flag: the literal the write sent is turned into the column's
-            // type just as it was then, and compares with what that stored.
-            text += column + QStringLiteral(" = ") + literal;
+            m_writtenTexts.remove(column);
+    }
+}
+
+QString LoadedRow::condition(qsizetype i, const EngineFacts& facts) const
+{
+    const QString& column = m_columns.at(i);
+    const auto written = m_written.constFind(column);
+    if (written == m_written.cend()) {
+        if (m_values.at(i).isNull())
+            return column + QStringLiteral(" IS NULL");
+        return storedValue(column) + QStringLiteral(" = ") + exactLiteral(m_values.at(i).toString())
+            + QString::fromLatin1(facts.exactCollation);
+    }
+    if (written->compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        return column + QStringLiteral(" IS NULL");
+    if (m_writtenTexts.contains(column))
+        return castToText(column) + QStringLiteral(" = ") + *written + QString::fromLatin1(facts.exactCollation);
+    // A number, date or flag: the literal the write sent is turned into the column's type just as
+    // it was then, and compares with what that stored.
+    return column + QStringLiteral(" = ") + *written;
+}
+
+QString LoadedRow::conditions(const EngineFacts& facts) const { return conditions(facts, m_columns); }
+
+QString LoadedRow::conditions(const EngineFacts& facts, const QStringList& columns) const
+{
+    QString text;
+    for (const QString& column : columns) {
+        const qsizetype at = m_columns.indexOf(column);
+        if (at >= 0)
+            text += LineEnd + QStringLiteral("AND ") + condition(at, facts);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "core/EngineFacts.h"
 #include "core/OrderedDictionary.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -28,27 +29,33 @@ public:
     void take(const Recordset& row, int firstColumn);
     void clear();
     bool isEmpty() const { return m_columns.isEmpty(); }
-    // The text a remembered column held; null when it held NULL or is not remembered.
+    // The text a remembered column held as read; null when it held NULL or is not remembered.
     QVariant textOf(const QString& column) const;
+
+    // The row as a write of the given values (column to the literal the write sent) onto the
+    // remembered row leaves it: every other column as remembered, each written one holding its
+    // value, until the row is read or taken again. The columns named in textColumns hold texts and
+    // compare exactly; the others compare as the engine compares the literal with the column's type.
+    void applyWrite(const PairDictionary& written, const QSet<QString>& textColumns);
 
     // CR LF "AND <column> ..." for every remembered column: the save's WHERE clause goes on so.
     QString conditions(const EngineFacts& facts) const;
-    // The same conditions for the row as a write of the given values (column to the literal the
-    // write sent) onto the remembered row leaves it: every other column as remembered, each
-    // written one holding its value. The columns named in textColumns hold texts and compare
-    // exactly; the others compare as the engine compares the literal with the column's type.
-    QString conditionsAfterWrite(const EngineFacts& facts, const PairDictionary& written, const QSet<QString>& textColumns) const;
+    // The same for the given columns only.
+    QString conditions(const EngineFacts& facts, const QStringList& columns) const;
     // ", <stored value of column> AS <column>" for every remembered column, to end a RETURNING list.
     QString returnedColumns() const;
 
 private:
     static QString castToText(const QString& column);
     QString storedValue(const QString& column) const;
-    QString rememberedCondition(qsizetype index, const EngineFacts& facts) const;
+    QString condition(qsizetype index, const EngineFacts& facts) const;
 
     const EngineFacts* m_facts = &FactsOf(Engine::SQLite);
     QStringList m_columns;
     QList<QVariant> m_values;
+    // Column to the literal a write stored there since the row was read (applyWrite).
+    QHash<QString, QString> m_written;
+    QSet<QString> m_writtenTexts;
 };
 
 // "by <log-in> on <date and time>" of the last change the change log holds of the record, or

@@ -3,6 +3,7 @@
 #include "core/Permissions.h"
 
 #include "core/Actions.h"
+#include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/MessageBoxes.h"
@@ -331,12 +332,27 @@ bool zInfo::updateLoadedRow(const PairDictionary& changes)
         // Its conditions make a second run harmless: on a connection opened again it still
         // compares, and writes nothing over a change made meanwhile.
         RerunAfterReconnect rerun;
-        const bool ran = Act_OpenRecordset(row, sql);
-        if (ran ? rerun.reran() : DBConnection() && DBConnection()->connectionLost()) {
+        // Reported as the statement's own failure would be; one whose answer went with the
+        // connection also tells the clerk what saving again does.
+        ActionScope action(
+            QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
+        const bool ran = action.run([&] {
+            const bool updated = Act_OpenRecordset(row, sql);
+            if (updated ? !rerun.reran() : !(DBConnection() && DBConnection()->connectionLost())) {
+                if (!updated)
+                    RaiseSilent();
+                return;
+            }
             // The first run's answer went with the connection: the server may have made the
             // change, and the row then holds it rather than what was loaded.
             m_updatesInDoubt << changes;
-        }
+            if (!updated)
+                throw AppError(LastError.Number,
+                    LastError.Description
+                        + QStringLiteral("\r\nWhether your changes were stored could not be found out; saving them "
+                                         "again stores them once, and never over another user's change."),
+                    ApplicationTitle());
+        });
         if (!ran)
             return false;
     }
@@ -348,54 +364,87 @@ bool zInfo::updateLoadedRow(const PairDictionary& changes)
     }
     CloseRecordset(row);
     bool failed = false;
-    const std::optional<PairDictionary> stored = takeRowOfUpdateInDoubt(failed);
+    const std::optional<PairDictionary> own = findUpdateInDoubt(failed);
     if (failed)
         return false;
-    if (!stored) {
+    if (!own) {
         reportRowNotUpdated();
         return false;
     }
     // The row holds this window's own save: that save is done, and what the clerk has changed
-    // since it goes onto the row as it left it.
-    if (stored->keys() == changes.keys() && stored->values() == changes.values())
+    // since it goes onto the row as it left it, unless someone has changed the row since.
+    if (!takeOnOwnSave(*own, StoredSave::Changes))
+        return false;
+    if (own->keys() == changes.keys() && own->values() == changes.values())
         return true;
     return updateLoadedRow(changes);
 }
 
-std::optional<PairDictionary> zInfo::takeRowOfUpdateInDoubt(bool& failed)
+QSet<QString> zInfo::textColumns() const
+{
+    // Texts compare exactly, letter case included; other values as the engine stores them.
+    QSet<QString> columns;
+    for (BoundField* field : FieldsOf(m_window)) {
+        if (field->fieldKind() == FieldKind::Text || field->fieldKind() == FieldKind::Memo)
+            columns.insert(field->DBFieldName());
+    }
+    return columns;
+}
+
+bool zInfo::readRowWhere(std::unique_ptr<Recordset>& row, const QString& conditions)
+{
+    RerunAfterReconnect rerun;
+    return Act_OpenRecordset(row,
+        QStringLiteral("SELECT 0 AS Error") + m_loadedRow.returnedColumns() + QStringLiteral(" FROM ") + m_mainTableName
+            + QStringLiteral("\r\nWHERE ") + Identity() + conditions);
+}
+
+std::optional<PairDictionary> zInfo::findUpdateInDoubt(bool& failed)
 {
     failed = false;
     const DatabaseConnection* connection = DBConnection();
     if (m_updatesInDoubt.isEmpty() || !connection)
         return std::nullopt;
-    // Texts compare exactly, letter case included; other values as the engine stores them.
-    QSet<QString> textColumns;
-    for (BoundField* field : FieldsOf(m_window)) {
-        if (field->fieldKind() == FieldKind::Text || field->fieldKind() == FieldKind::Memo)
-            textColumns.insert(field->DBFieldName());
-    }
+    const QSet<QString> texts = textColumns();
     for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
         const PairDictionary written = m_updatesInDoubt.at(i);
+        // Only the columns it wrote: a change another user made since to any other column does
+        // not make the clerk's stored change any less stored.
+        LoadedRow after = m_loadedRow;
+        after.applyWrite(written, texts);
         std::unique_ptr<Recordset> row;
-        {
-            RerunAfterReconnect rerun;
-            if (!Act_OpenRecordset(row,
-                    QStringLiteral("SELECT 0 AS Error") + m_loadedRow.returnedColumns() + QStringLiteral(" FROM ")
-                        + m_mainTableName + QStringLiteral("\r\nWHERE ") + Identity()
-                        + m_loadedRow.conditionsAfterWrite(connection->facts(), written, textColumns))) {
-                failed = true;
-                return std::nullopt;
-            }
+        if (!readRowWhere(row, after.conditions(connection->facts(), written.keys()))) {
+            failed = true;
+            return std::nullopt;
         }
-        if (!row->eof()) {
-            m_loadedRow.take(*row, 1);
-            m_updatesInDoubt.clear();
-            CloseRecordset(row);
-            return written;
-        }
+        const bool holds = !row->eof();
         CloseRecordset(row);
+        if (holds)
+            return written;
     }
     return std::nullopt;
+}
+
+bool zInfo::takeOnOwnSave(const PairDictionary& written, StoredSave stored)
+{
+    // The window goes on from the row as that save left it, and so does the next save's
+    // comparison: whatever differs from it is somebody else's change, never written over.
+    m_loadedRow.applyWrite(written, textColumns());
+    m_updatesInDoubt.clear();
+    for (qsizetype i = 0; i < written.count(); ++i)
+        m_snapshot.set(written.keys().at(i), written.values().at(i));
+    const DatabaseConnection* connection = DBConnection();
+    std::unique_ptr<Recordset> row;
+    if (!readRowWhere(row, connection ? m_loadedRow.conditions(connection->facts()) : QString()))
+        return false;
+    if (row->eof()) {
+        CloseRecordset(row);
+        reportRowNotUpdated(stored);
+        return false;
+    }
+    m_loadedRow.take(*row, 1);
+    CloseRecordset(row);
+    return true;
 }
 
 bool zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
@@ -408,7 +457,8 @@ bool zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
     setMode(FormMode::Edit);
     BroadcastDataChanged(DataChangedAction::Added, m_mainTableName, QString::number(identity));
     handToParentControl();
-    return rememberLoadedRow();
+    // The stored row is compared with what the save sent, not taken as it is now.
+    return rememberLoadedRow() && takeOnOwnSave(sent, StoredSave::Record);
 }
 
 QString zInfo::recordText() const
@@ -421,7 +471,7 @@ QString zInfo::recordText() const
     return m_formCaption + QStringLiteral(" ") + AngleQuote(name);
 }
 
-void zInfo::reportRowNotUpdated()
+void zInfo::reportRowNotUpdated(StoredSave stored)
 {
     const QString record = recordText();
     std::optional<QVariant> rows;
@@ -436,10 +486,25 @@ void zInfo::reportRowNotUpdated()
         return;
     }
     const QString change = LastChangeOfRecord(m_mainTableName, zID() ? zID()->Value() : 0);
-    const QString text = record + QStringLiteral(" was changed ") + (change.isEmpty() ? QStringLiteral("by another user") : change)
-        + QStringLiteral(" since you opened it. Your changes were not saved.\r\n\r\nReload it now?");
+    const QString by = change.isEmpty() ? QStringLiteral("by another user") : change;
+    QString text;
+    if (stored == StoredSave::None) {
+        text = record + QStringLiteral(" was changed ") + by
+            + QStringLiteral(" since you opened it. Your changes were not saved.");
+    } else {
+        // The clerk's own save was stored before the other user's change: only what was changed
+        // in the window after it is not.
+        text = record
+            + (stored == StoredSave::Record ? QStringLiteral(" was stored")
+                                            : QStringLiteral(" was stored with your changes"))
+            + QStringLiteral(", then changed ") + by + QLatin1Char('.');
+        if (!GetChangedValues(m_snapshot, GetFormSnapshot(m_window)).isEmpty())
+            text += QStringLiteral(" The changes you made after that were not saved.");
+    }
     // No is the default: the reload drops what the user typed.
-    if (ShowMessageBox(text, MsgBox::YesNo | MsgBox::Exclamation | MsgBox::DefaultButton2, QStringLiteral("Record Changed")) == MsgBox::Yes)
+    if (ShowMessageBox(text + QStringLiteral("\r\n\r\nReload it now?"),
+            MsgBox::YesNo | MsgBox::Exclamation | MsgBox::DefaultButton2, QStringLiteral("Record Changed"))
+        == MsgBox::Yes)
         reloadRecord();
 }
 

@@ -6,14 +6,17 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataWindow;
+class Recordset;
 class RecordBar;
 class ResultList;
 class SearchBar;
@@ -129,14 +132,25 @@ private:
     bool rememberLoadedRow();
     // The update of the changed columns, written only while the row holds what was loaded.
     bool updateLoadedRow(const PairDictionary& changes);
-    // After the answer to an update was lost: whether the row holds what one of the updates in
-    // doubt wrote, newest first; found, the row is taken as the loaded one and that update's
-    // values are given. failed: the look-up could not be made, and has been reported.
-    std::optional<PairDictionary> takeRowOfUpdateInDoubt(bool& failed);
+    // After the answer to an update was lost: the newest of the updates in doubt whose values the
+    // row holds, whatever else has changed since. failed: the look-up could not be made, and has
+    // been reported.
+    std::optional<PairDictionary> findUpdateInDoubt(bool& failed);
+    // What a save of the clerk's, whose answer was lost, is known to have stored.
+    enum class StoredSave { None = 0, Record = 1, Changes = 2 };
+    // That save (its values onto the loaded row) becomes what the window loaded. True when the row
+    // holds just that; otherwise someone changed it since, which has been reported.
+    bool takeOnOwnSave(const PairDictionary& written, StoredSave stored);
     // A record that an earlier save of this new record stored becomes the window's record.
     bool takeOnStoredRecord(int identity, const PairDictionary& sent);
-    // The update found no row: the record is gone, or someone changed it; offers the reload.
-    void reportRowNotUpdated();
+    // The update found no row: the record is gone, or someone changed it (after the clerk's own
+    // save, when one was stored); offers the reload.
+    void reportRowNotUpdated(StoredSave stored = StoredSave::None);
+    // The row's remembered columns, read only while it meets the conditions (no row otherwise);
+    // false when the read failed, which has been reported.
+    bool readRowWhere(std::unique_ptr<Recordset>& row, const QString& conditions);
+    // The columns of the window's text and memo fields.
+    QSet<QString> textColumns() const;
     // The record as the messages name it: the caption and the record's name in angle brackets.
     QString recordText() const;
     void reloadRecord();

@@ -132,6 +132,15 @@ protected:
         relay = std::make_unique<LostAnswerRelay>(qEnvironmentVariable("PGPORT").toInt());
         DBList()[0].Server = relay->server();
         ASSERT_EQ(OpenConnection(1, false, clerk, QStringLiteral("Clerk'1")), QString());
+        colleague
+            = ownerCount(QStringLiteral("INSERT INTO Employees (Payroll_Number) VALUES ('P-2') RETURNING Employee_ID"));
+        courier
+            = ownerCount(QStringLiteral("INSERT INTO Employees (Payroll_Number) VALUES ('P-3') RETURNING Employee_ID"));
+        bench = ownerCount(QStringLiteral(
+            "INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Bench', 'B') RETURNING Location_ID"));
+        // The actions a transfer and an item location are saved for in their windows.
+        transferred = actionRow(items[0], transfer);
+        stored = actionRow(items[1], store);
         Prompts().clear();
     }
     void TearDown() override
@@ -143,6 +152,75 @@ protected:
     }
 
     int ownerCount(const QString& sql) { return m_owner->executeStatement(sql).valueAt(0, 0).toInt(); }
+    // An action of the item stored before the clerk's part, by the owner.
+    int actionRow(int item, int type, const QString& description = QString())
+    {
+        return ownerCount(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, "
+                                         "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                                         "VALUES (%1, %2, %3, '2026-04-03 09:00', %4) RETURNING Item_Action_ID")
+                              .arg(item)
+                              .arg(type)
+                              .arg(employee)
+                              .arg(description.isEmpty() ? QStringLiteral("NULL") : SQLString(description)));
+    }
+    QString ownerText(const QString& sql) { return m_owner->executeStatement(sql).valueAt(0, 0).toString(); }
+
+    // Saves through the controller as the Save button does, answering the box (if one comes) so.
+    PromptRecorder::Box saveAnswering(DeclaredRecordWindow* window, int answer)
+    {
+        Prompts().clear();
+        Prompts().answer(answer);
+        window->info()->SaveData(true);
+        QCoreApplication::processEvents();
+        return Prompts().boxes.empty() ? PromptRecorder::Box() : Prompts().boxes.back();
+    }
+
+    void fillAction(DeclaredRecordWindow* window)
+    {
+        window->field(QStringLiteral("zcbtItem"))->setValue(items[2]);
+        window->field(QStringLiteral("zcbtAction"))->setValue(note);
+        window->field(QStringLiteral("zcbtEmployee"))->setValue(employee);
+        window->field(QStringLiteral("zdatDateTime"))->setValue(QDateTime(QDate(2026, 4, 3), QTime(14, 5)));
+        window->field(QStringLiteral("zmemDescription"))->setValue(QStringLiteral("Counted"));
+    }
+    void fillTransfer(DeclaredRecordWindow* window)
+    {
+        window->field(QStringLiteral("zcbtItemAction"))->setValue(transferred);
+        window->field(QStringLiteral("zcbtLocation(0)"))->setValue(shelf);
+        window->field(QStringLiteral("zcbtLocation(1)"))->setValue(shelf);
+        window->field(QStringLiteral("zcbtEmployee(0)"))->setValue(employee);
+        window->field(QStringLiteral("zcbtEmployee(1)"))->setValue(employee);
+    }
+    void fillLocation(DeclaredRecordWindow* window)
+    {
+        window->field(QStringLiteral("zcbtItemAction"))->setValue(stored);
+        window->field(QStringLiteral("zcbtLocation"))->setValue(shelf);
+    }
+
+    // A window of the custody records written once, and the record's table.
+    struct Custody {
+        const char* window;
+        const char* caption;
+        const char* table;
+        const char* identity;
+        void (LostCommitAnswers::*fill)(DeclaredRecordWindow*);
+    };
+    void fill(const Custody& custody, DeclaredRecordWindow* window) { (this->*custody.fill)(window); }
+    Custody actionWindow() const
+    {
+        return { "frmItemAction", "Item Action", "Item_Actions", "Item_Action_ID", &LostCommitAnswers::fillAction };
+    }
+    Custody transferWindow() const
+    {
+        return { "frmItemTransfer", "Item Transfer", "Item_Transfers", "Item_Transfer_ID",
+            &LostCommitAnswers::fillTransfer };
+    }
+    Custody locationWindow() const
+    {
+        return { "frmItemLocation", "Item Location", "Item_Locations", "Item_Location_ID",
+            &LostCommitAnswers::fillLocation };
+    }
+
     // How many actions each item has, in item order.
     QList<int> actionsPerItem()
     {
@@ -191,6 +269,11 @@ protected:
         m_owner->executeStatement(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     }
 
+    int colleague = 0;
+    int courier = 0;
+    int bench = 0;
+    int transferred = 0;
+    int stored = 0;
     std::unique_ptr<LostAnswerRelay> relay;
     std::unique_ptr<DatabaseConnection> m_owner;
 };
@@ -279,85 +362,36 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
 // the next save finds the record (writing onto it what was changed since) instead of a second one.
 TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
 {
-    const int transferred = insert(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, "
-                                                  "Performed_By_Employee_ID, Item_Action_Date_Time) VALUES "
-                                                  "(%1, %2, %3, '2026-04-03 09:00') RETURNING Item_Action_ID")
-                                       .arg(items[0])
-                                       .arg(transfer)
-                                       .arg(employee));
-    const int stored = insert(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, "
-                                             "Performed_By_Employee_ID, Item_Action_Date_Time) VALUES "
-                                             "(%1, %2, %3, '2026-04-03 09:00') RETURNING Item_Action_ID")
-                                  .arg(items[1])
-                                  .arg(store)
-                                  .arg(employee));
     struct Window {
-        const char* name;
-        const char* table;
-        const char* identity;
-        std::function<void(DeclaredRecordWindow*)> fill;
+        Custody custody;
         const char* changedField; // changed before the second save, with its column
         const char* changedColumn;
         QVariant changedValue;
         bool serverAway;
     };
-    const auto fillAction = [&](DeclaredRecordWindow* window) {
-        window->field(QStringLiteral("zcbtItem"))->setValue(items[2]);
-        window->field(QStringLiteral("zcbtAction"))->setValue(note);
-        window->field(QStringLiteral("zcbtEmployee"))->setValue(employee);
-        window->field(QStringLiteral("zdatDateTime"))->setValue(QDateTime(QDate(2026, 4, 3), QTime(14, 5)));
-        window->field(QStringLiteral("zmemDescription"))->setValue(QStringLiteral("Counted"));
-    };
     const std::vector<Window> windows = {
-        { "frmItemAction", "Item_Actions", "Item_Action_ID", fillAction, nullptr, nullptr, {}, false },
-        { "frmItemAction", "Item_Actions", "Item_Action_ID", fillAction, "zmemDescription", "Item_Action_Description",
-            QStringLiteral("Counted twice"), true },
-        { "frmItemTransfer", "Item_Transfers", "Item_Transfer_ID",
-            [&](DeclaredRecordWindow* window) {
-                window->field(QStringLiteral("zcbtItemAction"))->setValue(transferred);
-                window->field(QStringLiteral("zcbtLocation(0)"))->setValue(shelf);
-                window->field(QStringLiteral("zcbtLocation(1)"))->setValue(shelf);
-                window->field(QStringLiteral("zcbtEmployee(0)"))->setValue(employee);
-                window->field(QStringLiteral("zcbtEmployee(1)"))->setValue(employee);
-            },
-            nullptr, nullptr, {}, false },
-        { "frmItemLocation", "Item_Locations", "Item_Location_ID",
-            [&](DeclaredRecordWindow* window) {
-                window->field(QStringLiteral("zcbtItemAction"))->setValue(stored);
-                window->field(QStringLiteral("zcbtLocation"))->setValue(shelf);
-            },
-            nullptr, nullptr, {}, false },
+        { actionWindow(), nullptr, nullptr, {}, false },
+        { actionWindow(), "zmemDescription", "Item_Action_Description", QStringLiteral("Counted twice"), true },
+        { transferWindow(), nullptr, nullptr, {}, false },
+        { locationWindow(), nullptr, nullptr, {}, false },
         // Saved again unchanged: its unique item action must not clash with the record itself.
-        { "frmItemTransfer", "Item_Transfers", "Item_Transfer_ID",
-            [&](DeclaredRecordWindow* window) {
-                window->field(QStringLiteral("zcbtItemAction"))->setValue(transferred);
-                window->field(QStringLiteral("zcbtLocation(0)"))->setValue(shelf);
-                window->field(QStringLiteral("zcbtLocation(1)"))->setValue(shelf);
-                window->field(QStringLiteral("zcbtEmployee(0)"))->setValue(employee);
-                window->field(QStringLiteral("zcbtEmployee(1)"))->setValue(employee);
-            },
-            nullptr, nullptr, {}, true },
-        { "frmItemLocation", "Item_Locations", "Item_Location_ID",
-            [&](DeclaredRecordWindow* window) {
-                window->field(QStringLiteral("zcbtItemAction"))->setValue(stored);
-                window->field(QStringLiteral("zcbtLocation"))->setValue(shelf);
-            },
-            nullptr, nullptr, {}, true },
+        { transferWindow(), nullptr, nullptr, {}, true },
+        { locationWindow(), nullptr, nullptr, {}, true },
     };
     for (const Window& w : windows) {
-        SCOPED_TRACE(std::string(w.name) + (w.serverAway ? ", the server stays away" : ""));
-        const QString table = QString::fromLatin1(w.table);
+        SCOPED_TRACE(std::string(w.custody.window) + (w.serverAway ? ", the server stays away" : ""));
+        const QString table = QString::fromLatin1(w.custody.table);
         m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 > %3")
-                                      .arg(table, QString::fromLatin1(w.identity))
+                                      .arg(table, QString::fromLatin1(w.custody.identity))
                                       .arg(table == QLatin1String("Item_Actions") ? stored : 0));
-        DeclaredRecordWindow* window = openNew(QString::fromLatin1(w.name));
+        DeclaredRecordWindow* window = openNew(QString::fromLatin1(w.custody.window));
         ASSERT_NE(window, nullptr);
-        w.fill(window);
+        fill(w.custody, window);
         Prompts().clear();
-        relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + w.table, 1, w.serverAway);
+        relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + w.custody.table, 1, w.serverAway);
         const QString message = save(window);
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
-                                 .arg(table, QString::fromLatin1(w.identity))
+                                 .arg(table, QString::fromLatin1(w.custody.identity))
                                  .arg(table == QLatin1String("Item_Actions") ? stored : 0);
         EXPECT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
         if (w.serverAway) {
@@ -373,11 +407,11 @@ TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
             EXPECT_EQ(ownerCount(rows), 1) << "the second save found the first one's record";
             // The window now edits that record: a later save is an edit of it, compared as one.
             if (w.changedField) {
-                EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3 AND %4 = %5")
-                                         .arg(table, QString::fromLatin1(w.identity))
-                                         .arg(stored)
-                                         .arg(QString::fromLatin1(w.changedColumn),
-                                             SQLString(w.changedValue.toString()))),
+                EXPECT_EQ(
+                    ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3 AND %4 = %5")
+                                   .arg(table, QString::fromLatin1(w.custody.identity))
+                                   .arg(stored)
+                                   .arg(QString::fromLatin1(w.changedColumn), SQLString(w.changedValue.toString()))),
                     1);
                 window->field(QString::fromLatin1(w.changedField))->setValue(QStringLiteral("Counted once more"));
                 EXPECT_EQ(save(window), QString());
@@ -388,7 +422,7 @@ TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
         }
         EXPECT_EQ(window->info()->Mode(), FormMode::Edit);
         EXPECT_EQ(window->info()->zID()->Value(),
-            ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QString::fromLatin1(w.identity), table)));
+            ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(QString::fromLatin1(w.custody.identity), table)));
         UnloadWindow(window);
     }
     EXPECT_EQ(relay->answersLost(), 6);
@@ -401,13 +435,7 @@ TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
 // since); a change made by someone else is still found and named.
 TEST_P(LostCommitAnswers, AnEditWhoseAnswerIsLostIsTheClerksOwnSave)
 {
-    const int action = insert(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, "
-                                             "Performed_By_Employee_ID, Item_Action_Date_Time, "
-                                             "Item_Action_Description) VALUES (%1, %2, %3, '2026-04-03 09:00', "
-                                             "'Counted') RETURNING Item_Action_ID")
-                                  .arg(items[0])
-                                  .arg(note)
-                                  .arg(employee));
+    const int action = actionRow(items[0], note, QStringLiteral("Counted"));
     const auto description = [&] {
         return m_owner
             ->executeStatement(
@@ -459,6 +487,198 @@ TEST_P(LostCommitAnswers, AnEditWhoseAnswerIsLostIsTheClerksOwnSave)
         m_owner->executeStatement(
             QStringLiteral("UPDATE Item_Actions SET Item_Action_Description = 'Counted' WHERE Item_Action_ID = %1")
                 .arg(action));
+    }
+    EXPECT_EQ(relay->answersLost(), 2);
+}
+
+// A save whose answer was lost while the server stayed away, then a change by another user before
+// the clerk saves again: the second save finds the clerk's own save stored, compares the row with
+// what that save sent and reports the other user's change by name, writing nothing over it; with no
+// other change it goes on as an edit of the stored row.
+TEST_P(LostCommitAnswers, ANewRecordStoredInDoubtIsComparedWithWhatItsSaveSent)
+{
+    struct Case {
+        const char* name;
+        Custody custody;
+        const char* otherColumn; // set by another user meanwhile (none: nobody else changes it)
+        const char* otherField; // the window's field of that column
+        int otherValue;
+        const char* clerkField; // changed by the clerk before saving again, with its column
+        const char* clerkColumn;
+        int clerkValue;
+        int answer; // to the Record Changed box
+    };
+    const std::vector<Case> cases = {
+        // The fault found in use: the receiving employee, changed by both.
+        { "both change the receiving employee", transferWindow(), "To_Employee_ID", "zcbtEmployee(1)", colleague,
+            "zcbtEmployee(1)", "To_Employee_ID", courier, MsgBox::No },
+        { "another user changes the performer, the clerk the item", actionWindow(), "Performed_By_Employee_ID",
+            "zcbtEmployee", colleague, "zcbtItem", "Item_ID", items[3], MsgBox::No },
+        { "another user moves the item, the clerk changes nothing", locationWindow(), "Location_ID", "zcbtLocation",
+            bench, nullptr, nullptr, 0, MsgBox::Yes },
+        { "nobody else: the clerk's change is saved", transferWindow(), nullptr, nullptr, 0, "zcbtEmployee(1)",
+            "To_Employee_ID", courier, MsgBox::No },
+        { "nobody else: the clerk moves it", locationWindow(), nullptr, nullptr, 0, "zcbtLocation", "Location_ID",
+            bench, MsgBox::No },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.custody.window) + ", " + c.name);
+        const QString table = QString::fromLatin1(c.custody.table);
+        const QString identity = QString::fromLatin1(c.custody.identity);
+        const QString mine
+            = QStringLiteral("%1 > %2").arg(identity).arg(table == QLatin1String("Item_Actions") ? stored : 0);
+        m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, mine));
+        DeclaredRecordWindow* window = openNew(QString::fromLatin1(c.custody.window));
+        ASSERT_NE(window, nullptr);
+        fill(c.custody, window);
+        relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + c.custody.table, 1, true);
+        ASSERT_TRUE(save(window).contains(QStringLiteral("Whether the record was stored could not be found out")));
+        relay->setRefusing(false);
+        const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(identity, table, mine));
+        ASSERT_GT(record, 0) << "the lost answer's commit was made";
+        const auto column = [&](const char* name) {
+            return ownerCount(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                  .arg(QString::fromLatin1(name), table, identity)
+                                  .arg(record));
+        };
+        if (c.otherColumn)
+            m_owner->executeStatement(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                                          .arg(table, QString::fromLatin1(c.otherColumn))
+                                          .arg(c.otherValue)
+                                          .arg(identity)
+                                          .arg(record));
+        if (c.clerkField)
+            window->field(QString::fromLatin1(c.clerkField))->setValue(c.clerkValue);
+
+        const PromptRecorder::Box box = saveAnswering(window, c.answer);
+        EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, mine)), 1);
+        EXPECT_EQ(window->info()->Mode(), FormMode::Edit);
+        EXPECT_EQ(window->info()->zID()->Value(), record);
+        if (!c.otherColumn) {
+            EXPECT_EQ(box.text, QString()) << "taken on as the clerk's own record";
+            EXPECT_EQ(column(c.clerkColumn), c.clerkValue);
+            // Edited from then on as the stored row: another change of the clerk's is saved.
+            window->field(QString::fromLatin1(c.clerkField))
+                ->setValue(c.clerkColumn == QLatin1String("Location_ID") ? shelf : employee);
+            EXPECT_EQ(save(window), QString());
+            EXPECT_EQ(column(c.clerkColumn), c.clerkColumn == QLatin1String("Location_ID") ? shelf : employee);
+            UnloadWindow(window);
+            continue;
+        }
+        const QString expected = QStringLiteral("%1 <%2> was stored, then changed by %3 on ")
+                                     .arg(QString::fromLatin1(c.custody.caption))
+                                     .arg(record)
+                                     .arg(m_owner->loginName());
+        EXPECT_TRUE(box.text.startsWith(expected)) << box.text.toStdString();
+        EXPECT_EQ(box.text.contains(QStringLiteral(". The changes you made after that were not saved.")),
+            c.clerkField != nullptr)
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n\r\nReload it now?"))) << box.text.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("Record Changed"));
+        EXPECT_EQ(column(c.otherColumn), c.otherValue) << "the other user's change stays";
+        if (c.answer == MsgBox::Yes) {
+            EXPECT_EQ(window->field(QString::fromLatin1(c.otherField))->Value().toInt(), c.otherValue) << "reloaded";
+            EXPECT_FALSE(window->info()->DataChanged());
+        } else if (c.clerkField) {
+            // Saved once more without a reload, the change still goes nowhere.
+            EXPECT_TRUE(
+                saveAnswering(window, MsgBox::No).text.contains(QStringLiteral("Your changes were not saved.")));
+            EXPECT_EQ(column(c.otherColumn), c.otherValue);
+            if (QLatin1String(c.clerkColumn) != QLatin1String(c.otherColumn)) {
+                EXPECT_NE(column(c.clerkColumn), c.clerkValue);
+            }
+        }
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
+    EXPECT_EQ(relay->answersLost(), static_cast<int>(cases.size()));
+}
+
+// An edit whose answer was lost while the server stayed away: its box says the change may be
+// stored and what saving again does. Another user then changes another column: saved again, the
+// clerk's change is reported as stored and the other user's named; the row holds both.
+TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
+{
+    const int action = actionRow(items[0], note, QStringLiteral("Counted"));
+    const int moved = ownerCount(QStringLiteral("INSERT INTO Item_Transfers (Item_Action_ID, From_Location_ID, "
+                                                "To_Location_ID, From_Employee_ID, To_Employee_ID) VALUES "
+                                                "(%1, %2, %2, %3, %3) RETURNING Item_Transfer_ID")
+                                     .arg(transferred)
+                                     .arg(shelf)
+                                     .arg(employee));
+    struct Case {
+        const char* window;
+        const char* caption;
+        const char* table;
+        const char* identity;
+        int record;
+        const char* clerkField; // the clerk's change whose answer is lost
+        const char* clerkColumn;
+        QVariant clerkValue;
+        const char* otherColumn; // another user's change meanwhile
+        QString otherValue;
+        const char* laterField; // changed by the clerk to the bench before saving again (none: nothing)
+        const char* laterColumn;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        { "frmItemAction", "Item Action", "Item_Actions", "Item_Action_ID", action, "zmemDescription",
+            "Item_Action_Description", QStringLiteral("Counted again"), "Performed_By_Employee_ID",
+            QString::number(colleague), nullptr, nullptr, MsgBox::Yes },
+        { "frmItemTransfer", "Item Transfer", "Item_Transfers", "Item_Transfer_ID", moved, "zcbtEmployee(1)",
+            "To_Employee_ID", courier, "To_Location_ID", QString::number(bench), "zcbtLocation(0)", "From_Location_ID",
+            MsgBox::No },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const QString table = QString::fromLatin1(c.table);
+        const auto column = [&](const char* name) {
+            return ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                 .arg(QString::fromLatin1(name), table, QString::fromLatin1(c.identity))
+                                 .arg(c.record));
+        };
+        const QString laterBefore = c.laterColumn ? column(c.laterColumn) : QString();
+        DeclaredRecordWindow* window = openEdit(QString::fromLatin1(c.window), c.record);
+        ASSERT_NE(window, nullptr);
+        window->field(QString::fromLatin1(c.clerkField))->setValue(c.clerkValue);
+        window->info()->setDataChanged(true);
+        relay->loseAnswerTo(QByteArray("UPDATE ") + c.table, 1, true);
+        const QString first = save(window);
+        EXPECT_TRUE(
+            first.contains(QStringLiteral("\r\nWhether your changes were stored could not be found out; saving "
+                                          "them again stores them once, and never over another user's change.")))
+            << first.toStdString();
+        EXPECT_EQ(column(c.clerkColumn), c.clerkValue.toString()) << "the lost answer's update was made";
+        relay->setRefusing(false);
+        m_owner->executeStatement(
+            QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                .arg(table, QString::fromLatin1(c.otherColumn), c.otherValue, QString::fromLatin1(c.identity))
+                .arg(c.record));
+        if (c.laterField)
+            window->field(QString::fromLatin1(c.laterField))->setValue(bench);
+
+        const PromptRecorder::Box box = saveAnswering(window, c.answer);
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("%1 <%2> was stored with your changes, then changed by %3 on ")
+                                            .arg(QString::fromLatin1(c.caption))
+                                            .arg(c.record)
+                                            .arg(m_owner->loginName())))
+            << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Your changes were not saved"))) << box.text.toStdString();
+        EXPECT_EQ(box.text.contains(QStringLiteral(". The changes you made after that were not saved.\r\n")),
+            c.laterField != nullptr)
+            << box.text.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("Record Changed"));
+        EXPECT_EQ(column(c.clerkColumn), c.clerkValue.toString());
+        EXPECT_EQ(column(c.otherColumn), c.otherValue);
+        if (c.laterField) {
+            EXPECT_EQ(column(c.laterColumn), laterBefore) << "nothing written after the other user's change";
+        }
+        if (c.answer == MsgBox::Yes) {
+            EXPECT_EQ(window->field(QStringLiteral("zcbtEmployee"))->Value().toInt(), colleague) << "reloaded";
+            EXPECT_FALSE(window->info()->DataChanged());
+        }
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
     }
     EXPECT_EQ(relay->answersLost(), 2);
 }
