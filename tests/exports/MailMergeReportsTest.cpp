@@ -386,6 +386,44 @@ TEST_P(ReportFiles, RenderedPdfHoldsTitleRowsAndTotals)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
+// The title stands once on a page: in its own band, or where a header or footer shows it instead.
+TEST_P(ReportFiles, TheTitleIsPrintedOnceOnEveryPage)
+{
+    const struct {
+        const char* name;
+        const char* bands;
+    } reports[] = {
+        { "no page header", "" },
+        { "a header naming the room", R"(<PageHeader left="Evidence room"/>)" },
+        { "the title in the header", R"(<PageHeader center="{Title}"/>)" },
+        { "the title in the footer", R"(<PageFooter left="{Title}" right="Page {Page} of {Pages}"/>)" },
+    };
+    QTemporaryDir folder;
+    QString rows = QStringLiteral("SELECT 'Vault' AS \"Location\", 'Knife 0' AS \"Item\", 1 AS \"Value\"");
+    for (int i = 1; i < 120; ++i)
+        rows += QStringLiteral("\r\nUNION ALL SELECT 'Vault', 'Knife %1', 1").arg(i);
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.name);
+        const QString path = folder.filePath(QStringLiteral("Titled.rpt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(R"(<Report title="Items by Location">)") + report.bands
+            + R"(<Column field="Item" caption="Item"/><Column field="Value" caption="Value" align="right"/></Report>)");
+        file.close();
+        const QString pdf = folder.filePath(QStringLiteral("titled.pdf"));
+        ASSERT_TRUE(RenderReportToPdf(path, rows, pdf));
+        const QStringList pages
+            = RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
+                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_GE(pages.size(), 2) << "the rows fill more than one page";
+        for (const QString& page : pages) {
+            if (page.trimmed().isEmpty())
+                continue;
+            EXPECT_EQ(page.count(QStringLiteral("Items by Location")), 1) << page.toStdString();
+        }
+    }
+}
+
 // Where text stands on its line of pdftotext -layout output: the first line holding the pattern,
 // and the start and end column of the match.
 struct Placed {
