@@ -54,9 +54,9 @@ TEST(MergedDocumentPreview, ALetterOpensAtItsPageWidthAndPrintsWordsThatCanBeFou
     QFile templateFile(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/program_files/Reports/Notification.html"));
     ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
     TabData data;
-    data.names = { QStringLiteral("Notification_Type"), QStringLiteral("Send_To_Name"), QStringLiteral("City"),
+    data.names = { QStringLiteral("Notification_Type"), QStringLiteral("Send_To_Name"), QStringLiteral("City_State_ZIP"),
         QStringLiteral("Notification_Text") };
-    data.records = { { QStringLiteral("Release Notice"), QStringLiteral("Jane Official"), QStringLiteral("Springfield"),
+    data.records = { { QStringLiteral("Release Notice"), QStringLiteral("Jane Official"), QStringLiteral("Springfield, IL 62701"),
         QStringLiteral("Please collect your property from our office; the staff will find it.") } };
     QStringList missing;
     std::unique_ptr<QTextDocument> letter = MergeTemplate(QString::fromUtf8(templateFile.readAll()), data, missing);
@@ -157,6 +157,42 @@ TEST(MailMergeTemplate, EveryRecordIsMergedAndMissingFieldsNamedOnce)
     const QString text = document->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Ann <A&B>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Bob")));
+}
+
+// A line of nothing but empty fields leaves no gap; a line with any text of its own, or any value,
+// stays.
+TEST(MailMergeTemplate, ALineOfEmptyFieldsIsLeftOutWithItsBreak)
+{
+    TabData data;
+    data.names = { QStringLiteral("Name"), QStringLiteral("Street1"), QStringLiteral("Street2"), QStringLiteral("City"),
+        QStringLiteral("Country") };
+    data.records = { { QStringLiteral("Ann Lee"), QStringLiteral("1 Main St"), QString(), QStringLiteral("Springfield"),
+        QString() } };
+    const struct {
+        const char* lines;
+        const char* printed;
+    } cases[] = {
+        { "{{Name}}<br/>{{Street1}}<br/>{{Street2}}<br/>{{City}}", "Ann Lee\n1 Main St\nSpringfield" },
+        // The last line empty: the break before it goes.
+        { "{{Name}}<br/>{{City}}<br>{{Country}}", "Ann Lee\nSpringfield" },
+        // Empty lines in a row, markup around them, any spelling of the break.
+        { "{{Name}}<BR />{{Street2}}<br/><small> {{Street2}} {{Country}} </small><br/>{{City}}", "Ann Lee\nSpringfield" },
+        { "{{Street1}}<br/>{{Street2}}<br/>{{Country}}", "1 Main St" },
+        // Text of the line's own, or a field with a value, keeps the line.
+        { "{{Name}}<br/>Country: {{Country}}<br/>{{City}}", "Ann Lee\nCountry: \nSpringfield" },
+        { "{{Name}}<br/>{{Street2}}{{City}}", "Ann Lee\nSpringfield" },
+        // A field the data lacks is empty too.
+        { "{{Name}}<br/>{{Apartment}}<br/>{{City}}", "Ann Lee\nSpringfield" },
+        // An empty line made by the template itself is kept.
+        { "{{Name}}<br/><br/>{{City}}", "Ann Lee\n\nSpringfield" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList missing;
+        const auto document = MergeTemplate(
+            QStringLiteral("<html><body><p>%1</p></body></html>").arg(QString::fromUtf8(c.lines)), data, missing);
+        EXPECT_EQ(document->toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), QString::fromUtf8(c.printed));
+    }
 }
 
 // --- Word reports on the database ---------------------------------------------------------------
