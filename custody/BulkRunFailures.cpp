@@ -49,10 +49,10 @@ QString absentRecord(DatabaseConnection& connection, const ProcedureArguments& a
             const QVariant identity = argumentOf(arguments, named.argument);
             if (identity.isNull() || identity.toLongLong() <= 0)
                 continue;
-            const Recordset found = connection.executeStatement(
-                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                    .arg(QLatin1String(named.table), QLatin1String(named.identityColumn)),
-                { identity });
+            const Recordset found
+                = connection.executeStatement(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                                  .arg(QLatin1String(named.table), QLatin1String(named.identityColumn)),
+                    { identity });
             if (found.valueAt(0, 0).toLongLong() > 0)
                 continue;
             QString text = QLatin1String(named.absent);
@@ -104,8 +104,8 @@ QString BulkRunLogText(const std::vector<FailedBulkRow>& rows)
         if (!row.error.engineCode().isEmpty())
             text += QStringLiteral("Engine Code: ") + row.error.engineCode() + CRLF;
         text += QStringLiteral("Source: ") + row.error.source() + CRLF;
-        text += QStringLiteral("SQL String: ") + ProcedureCallText(QStringLiteral("usp_Evd_Insert_Item_Action"), row.arguments)
-            + CRLF;
+        text += QStringLiteral("SQL String: ")
+            + ProcedureCallText(QStringLiteral("usp_Evd_Insert_Item_Action"), row.arguments) + CRLF;
     }
     return text;
 }

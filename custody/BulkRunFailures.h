@@ -18,7 +18,8 @@ class DatabaseConnection;
 // the location, the action type), found by looking each up once the insert failed, whatever words
 // the engine chose; a right refused; records another session held too long; a command that ran
 // too long; the connection lost. Any other failure is one general sentence.
-QString BulkRowFailure(DatabaseConnection& connection, const ProcedureArguments& arguments, const WriteOutcome& outcome);
+QString BulkRowFailure(
+    DatabaseConnection& connection, const ProcedureArguments& arguments, const WriteOutcome& outcome);
 
 // A row the run left: its code, what the clerk was told, the call and what the engine said.
 struct FailedBulkRow {

@@ -295,8 +295,8 @@ TEST_P(NotificationWindows, TheLetterPrintsADateOnlyValueAsADate)
 TEST_P(NotificationWindows, TheLetterPrintsTheAddressAsItReads)
 {
     const int us = count(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'US'"));
-    const int illinois
-        = count(QStringLiteral("SELECT State_ID FROM States WHERE State_Name = 'Illinois' AND Country_ID = %1").arg(us));
+    const int illinois = count(
+        QStringLiteral("SELECT State_ID FROM States WHERE State_Name = 'Illinois' AND Country_ID = %1").arg(us));
     const struct {
         const char* name;
         QString street2;

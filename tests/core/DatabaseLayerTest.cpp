@@ -380,7 +380,8 @@ TEST_P(LogOn, AnUnreachableServerOrUnknownEngineFails)
     EXPECT_EQ(DBConnection(), nullptr);
 
     DBList()[0].EngineName = QStringLiteral("Oracle");
-    EXPECT_EQ(OpenConnection(1, true, QString(), QString()), QStringLiteral("Database Log-in Failed.\r\nUnknown database engine 'Oracle'."));
+    EXPECT_EQ(OpenConnection(1, true, QString(), QString()),
+        QStringLiteral("Database Log-in Failed.\r\nUnknown database engine 'Oracle'."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogOn, ::testing::ValuesIn(TestEngines()), EngineTestName);

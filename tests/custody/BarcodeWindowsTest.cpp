@@ -27,9 +27,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
-#include <QPointer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -451,15 +451,18 @@ TEST_P(BarcodeWindows, ARowLeftBecauseARecordWentSaysWhichInPlainWords)
         QString left; // the row left in the list
         QString reason;
     } runs[] = {
-        { "the item", { E7, code('I', spareItem) }, QStringLiteral("DELETE FROM Items WHERE Item_ID = %1").arg(spareItem),
-            code('I', spareItem), QStringLiteral("no such item; it may have been deleted") },
-        { "the case", { E7, code('C', spareCase) }, QStringLiteral("DELETE FROM Cases WHERE Case_ID = %1").arg(spareCase),
-            code('C', spareCase), QStringLiteral("no such case; it may have been deleted") },
+        { "the item", { E7, code('I', spareItem) },
+            QStringLiteral("DELETE FROM Items WHERE Item_ID = %1").arg(spareItem), code('I', spareItem),
+            QStringLiteral("no such item; it may have been deleted") },
+        { "the case", { E7, code('C', spareCase) },
+            QStringLiteral("DELETE FROM Cases WHERE Case_ID = %1").arg(spareCase), code('C', spareCase),
+            QStringLiteral("no such case; it may have been deleted") },
         { "the batch", { E7, code('B', spareBatch) },
             QStringLiteral("DELETE FROM Batches WHERE Batch_ID = %1").arg(spareBatch), code('B', spareBatch),
             QStringLiteral("no such batch; it may have been deleted") },
-        { "the performer", { E8, I }, QStringLiteral("DELETE FROM Employees WHERE Employee_ID = %1").arg(secondEmployee),
-            I, QStringLiteral("no such employee %1 to perform it; the employee may have been deleted").arg(E8) },
+        { "the performer", { E8, I },
+            QStringLiteral("DELETE FROM Employees WHERE Employee_ID = %1").arg(secondEmployee), I,
+            QStringLiteral("no such employee %1 to perform it; the employee may have been deleted").arg(E8) },
         { "the location", { E7, code('L', spareLocation), I },
             QStringLiteral("DELETE FROM Locations WHERE Location_ID = %1").arg(spareLocation), I,
             QStringLiteral("no such location %1 to put it in; the location may have been deleted")
@@ -478,7 +481,8 @@ TEST_P(BarcodeWindows, ARowLeftBecauseARecordWentSaysWhichInPlainWords)
         EXPECT_TRUE(insertedActions().isEmpty());
         ASSERT_EQ(Prompts().boxes.size(), 1u);
         EXPECT_EQ(Prompts().boxes[0].text,
-            QStringLiteral("0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
+            QStringLiteral(
+                "0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
                 .arg(run.left, run.reason));
         const int row = static_cast<int>(column(frmBarcodes::BarcodeColumn).indexOf(run.left));
         ASSERT_GE(row, 0);
@@ -518,23 +522,24 @@ TEST_P(BarcodeWindows, ARowLeftByALockOrARefusedRightSaysSo)
     const QString E7 = code('E', employee);
     const QString I = code('I', item);
     // The list is resolved first; what stops the run comes after.
-    const auto runOnce = [&](const std::function<void()>& arm, const std::function<void()>& disarm,
-                             const QString& reason) {
-        window->lvwBarcodes->clear();
-        scan({ E7, I });
-        window->ResolveBarcodes();
-        Prompts().clear();
-        setRun(true, -1);
-        arm();
-        window->ProcessAll(bulk);
-        disarm();
-        ASSERT_EQ(Prompts().boxes.size(), 1u);
-        EXPECT_EQ(Prompts().boxes[0].text,
-            QStringLiteral("0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
-                .arg(I, reason));
-        EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { E7, I }));
-        EXPECT_TRUE(insertedActions().isEmpty());
-    };
+    const auto runOnce
+        = [&](const std::function<void()>& arm, const std::function<void()>& disarm, const QString& reason) {
+              window->lvwBarcodes->clear();
+              scan({ E7, I });
+              window->ResolveBarcodes();
+              Prompts().clear();
+              setRun(true, -1);
+              arm();
+              window->ProcessAll(bulk);
+              disarm();
+              ASSERT_EQ(Prompts().boxes.size(), 1u);
+              EXPECT_EQ(Prompts().boxes[0].text,
+                  QStringLiteral(
+                      "0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
+                      .arg(I, reason));
+              EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { E7, I }));
+              EXPECT_TRUE(insertedActions().isEmpty());
+          };
 
     std::unique_ptr<DatabaseConnection> locker = m_database->connect();
     const bool postgres = GetParam() == Engine::PostgreSQL;

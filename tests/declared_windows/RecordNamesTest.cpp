@@ -35,8 +35,8 @@ protected:
 TEST_P(RecordNames, ARecordChangedByAnotherUserIsNamedAsTheClerkKnowsIt)
 {
     const CaseClasses classes = InsertCaseClasses();
-    const int person
-        = insert(QStringLiteral("INSERT INTO People (First_Name, Last_Name) VALUES ('Ann', 'Lee') RETURNING Person_ID"));
+    const int person = insert(
+        QStringLiteral("INSERT INTO People (First_Name, Last_Name) VALUES ('Ann', 'Lee') RETURNING Person_ID"));
     const int category = insert(QStringLiteral("INSERT INTO Employee_Categories (Employee_Category_Name, "
                                                "Employee_Category_Code) VALUES ('Officer', 'OF') "
                                                "RETURNING Employee_Category_ID"));

@@ -54,9 +54,10 @@ TEST(MergedDocumentPreview, ALetterOpensAtItsPageWidthAndPrintsWordsThatCanBeFou
     QFile templateFile(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/program_files/Reports/Notification.html"));
     ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
     TabData data;
-    data.names = { QStringLiteral("Notification_Type"), QStringLiteral("Send_To_Name"), QStringLiteral("City_State_ZIP"),
-        QStringLiteral("Notification_Text") };
-    data.records = { { QStringLiteral("Release Notice"), QStringLiteral("Jane Official"), QStringLiteral("Springfield, IL 62701"),
+    data.names = { QStringLiteral("Notification_Type"), QStringLiteral("Send_To_Name"),
+        QStringLiteral("City_State_ZIP"), QStringLiteral("Notification_Text") };
+    data.records = { { QStringLiteral("Release Notice"), QStringLiteral("Jane Official"),
+        QStringLiteral("Springfield, IL 62701"),
         QStringLiteral("Please collect your property from our office; the staff will find it.") } };
     QStringList missing;
     std::unique_ptr<QTextDocument> letter = MergeTemplate(QString::fromUtf8(templateFile.readAll()), data, missing);
@@ -176,7 +177,8 @@ TEST(MailMergeTemplate, ALineOfEmptyFieldsIsLeftOutWithItsBreak)
         // The last line empty: the break before it goes.
         { "{{Name}}<br/>{{City}}<br>{{Country}}", "Ann Lee\nSpringfield" },
         // Empty lines in a row, markup around them, any spelling of the break.
-        { "{{Name}}<BR />{{Street2}}<br/><small> {{Street2}} {{Country}} </small><br/>{{City}}", "Ann Lee\nSpringfield" },
+        { "{{Name}}<BR />{{Street2}}<br/><small> {{Street2}} {{Country}} </small><br/>{{City}}",
+            "Ann Lee\nSpringfield" },
         { "{{Street1}}<br/>{{Street2}}<br/>{{Country}}", "1 Main St" },
         // Text of the line's own, or a field with a value, keeps the line.
         { "{{Name}}<br/>Country: {{Country}}<br/>{{City}}", "Ann Lee\nCountry: \nSpringfield" },
@@ -191,7 +193,8 @@ TEST(MailMergeTemplate, ALineOfEmptyFieldsIsLeftOutWithItsBreak)
         QStringList missing;
         const auto document = MergeTemplate(
             QStringLiteral("<html><body><p>%1</p></body></html>").arg(QString::fromUtf8(c.lines)), data, missing);
-        EXPECT_EQ(document->toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), QString::fromUtf8(c.printed));
+        EXPECT_EQ(
+            document->toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), QString::fromUtf8(c.printed));
     }
 }
 
