@@ -97,6 +97,7 @@ DeclaredTable tablesTable()
 {
     DeclaredTable tables = frameworkTable("DB_Tables", "DB_Table_ID", "frmTable", "frmTables", "Table", "Tables");
     tables.defaultValueTarget = QStringLiteral("ztxtTableName");
+    tables.recordName = { QStringLiteral("DB_Table_Name") };
     tables.fields = {
         text("ztxtTableName", "DB_Table_Name", "Table Name", 50).required().unique(),
         text("ztxtTableGoodName", "DB_Table_Good_Name", "Table Good Name", 50).required(),
@@ -158,6 +159,7 @@ DeclaredTable usersTable()
 {
     DeclaredTable users = frameworkTable("DB_Users", "DB_User_ID", "frmUser", "frmUsers", "User", "Users");
     users.defaultValueTarget = QStringLiteral("ztxtSysName");
+    users.recordName = { QStringLiteral("DB_User_Name") };
     users.fields = {
         text("ztxtSysName", "DB_User_Name", "System Name", 50).required().unique(),
         text("ztxtLastName", "DB_Last_Name", "Last Name", 30).required(),
@@ -215,6 +217,7 @@ DeclaredTable userOptionsTable()
     DeclaredTable options = frameworkTable("DB_Users", "DB_User_ID", "frmUserInfo", "", "User Options", "User Options");
     options.allowNew = false;
     options.allowMove = false;
+    options.recordName = { QStringLiteral("DB_User_Name") };
     DeclaredField systemName = text("ztxtSysName", "DB_User_Name", "System Name", 50).locked();
     options.fields = {
         systemName,
@@ -242,6 +245,7 @@ DeclaredTable databaseOptionsTable()
 {
     DeclaredTable options = frameworkTable(
         "DB_App_Options", "DB_App_Option_ID", "frmDBOptions", "", "Database Options", "Database Options");
+    options.recordName = { QStringLiteral("DB_Database_Name") };
     options.allowNew = false;
     options.allowMove = false;
     options.fields = {

@@ -242,6 +242,7 @@ DeclaredTable CasesTable()
 {
     DeclaredTable cases = DeclaredTable::of(QStringLiteral("Cases"), QStringLiteral("Case_ID"),
         QStringLiteral("frmCase"), QStringLiteral("frmCases"), QStringLiteral("Case"), QStringLiteral("Cases"));
+    cases.recordName = { QStringLiteral("Case_Number") };
     const QString collected = QStringLiteral("Items Collected ");
     const QString defaults = QStringLiteral("Default Values for Items - Can Be Changed for Each Item Later ");
     cases.fields = {

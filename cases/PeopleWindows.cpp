@@ -159,6 +159,8 @@ DeclaredTable People()
 {
     DeclaredTable people = DeclaredTable::of(QStringLiteral("People"), QStringLiteral("Person_ID"),
         QStringLiteral("frmPerson"), QStringLiteral("frmPeople"), QStringLiteral("Person"), QStringLiteral("People"));
+    // "Person <Lee, Ann>", as a list of names writes one.
+    people.recordName = { QStringLiteral("Last_Name"), QStringLiteral("First_Name") };
     people.fields = {
         DeclaredField::pickerOf(
             "zcbtSalutation", "Salutation_ID", "Salutation", "usp_Evd_DropDown_Salutations", "Salutations"),
@@ -228,6 +230,7 @@ DeclaredTable Employees()
     DeclaredTable employees
         = DeclaredTable::of(QStringLiteral("Employees"), QStringLiteral("Employee_ID"), QStringLiteral("frmEmployee"),
             QStringLiteral("frmEmployees"), QStringLiteral("Employee"), QStringLiteral("Employees"));
+    employees.recordName = { QStringLiteral("Payroll_Number") };
     employees.codePrefix = QLatin1Char('E');
     employees.codeCaption = QStringLiteral("Employee Barcode:");
     employees.fields = {
@@ -264,6 +267,7 @@ DeclaredTable Addresses()
     DeclaredTable addresses
         = DeclaredTable::of(QStringLiteral("Addresses"), QStringLiteral("Address_ID"), QStringLiteral("frmAddress"),
             QStringLiteral("frmAddresses"), QStringLiteral("Address"), QStringLiteral("Addresses"));
+    addresses.recordName = { QStringLiteral("Street_Address_1"), QStringLiteral("City") };
     addresses.fields = {
         DeclaredField::pickerOf("zcbtCountry", "Country_ID", "Country", "usp_Evd_DropDown_Countries", "Countries")
             .required(),
@@ -317,6 +321,7 @@ DeclaredTable Telephones()
     DeclaredTable telephones = DeclaredTable::of(QStringLiteral("Telephones"), QStringLiteral("Telephone_ID"),
         QStringLiteral("frmTelephone"), QStringLiteral("frmTelephones"), QStringLiteral("Telephone"),
         QStringLiteral("Telephones"));
+    telephones.recordName = { QStringLiteral("Telephone_Number") };
     telephones.fields = {
         DeclaredField::pickerOf("zcbtCountry", "Country_ID", "Country", "usp_Evd_DropDown_Countries", "Countries")
             .required(),

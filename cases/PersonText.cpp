@@ -10,8 +10,22 @@
 PersonName SplitFullName(const QString& text)
 {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
     PersonName name;
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        // "Last, First Middle", as a list of names is written: the last name may be of several
+        // words ("de la Cruz, Juan"), and it is all that stands before the comma.
+        name.lastName = text.left(comma).split(blanks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        // A further comma (before a suffix, say) sticks to no name.
+        static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+        const QStringList given = text.mid(comma + 1).split(separators, Qt::SkipEmptyParts);
+        if (!given.isEmpty()) {
+            name.firstName = given.first();
+            name.middleName = given.mid(1).join(QLatin1Char(' '));
+        }
+        return name;
+    }
+    const QStringList words = text.split(blanks, Qt::SkipEmptyParts);
     if (words.isEmpty())
         return name;
     name.firstName = words.first();

@@ -17,7 +17,9 @@ struct PersonName {
 
 // A full name: split at runs of blanks; the first word is the first name, the last word the last
 // name, the words between (joined by one blank) the middle name. A single word is the first name
-// alone, so the required last name stops the save.
+// alone, so the required last name stops the save. A name with a comma is written last name first
+// ("Smith, Mary Ann"): all before the first comma is the last name, the first word after it the
+// first name and the words after that the middle name.
 PersonName SplitFullName(const QString& text);
 
 // The state a typed text names, as State_ID; 0 when it names none (or several).

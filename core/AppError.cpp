@@ -1,9 +1,10 @@
 #include "core/AppError.h"
 
-AppError::AppError(qint32 number, QString description, QString source)
+AppError::AppError(qint32 number, QString description, QString source, QString engineCode)
     : m_number(number)
     , m_description(std::move(description))
     , m_source(std::move(source))
+    , m_engineCode(std::move(engineCode))
     , m_what(m_description.toStdString())
 {
 }

@@ -7,20 +7,24 @@
 #include <exception>
 #include <string>
 
-// A failure: number, description and source, as every layer of the program raises them.
+// A failure: number, description and source, as every layer of the program raises them, and for a
+// failure the database engine reported, the engine's own code of it (PostgreSQL's SQLSTATE,
+// SQLite's result code).
 class AppError : public std::exception {
 public:
-    AppError(qint32 number, QString description, QString source = {});
+    AppError(qint32 number, QString description, QString source = {}, QString engineCode = {});
 
     qint32 number() const { return m_number; }
     const QString& description() const { return m_description; }
     const QString& source() const { return m_source; }
+    const QString& engineCode() const { return m_engineCode; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
     qint32 m_number;
     QString m_description;
     QString m_source;
+    QString m_engineCode;
     std::string m_what;
 };
 

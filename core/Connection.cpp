@@ -195,7 +195,7 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
     if (sqliteTimedOut() || (engine == Engine::PostgreSQL && native == QLatin1String("57014"))) {
         number = ErrQueryTimeout;
         description = QStringLiteral("Query timeout expired");
-    } else if (native == QLatin1String(engine == Engine::PostgreSQL ? "55P03" : "5")) {
+    } else if (native == QLatin1String(facts().lockTimeoutCode)) {
         // The lock wait ran out (lock_timeout; SQLite's busy timeout): the engine's words name
         // locks and relations a clerk does not know.
         description = QStringLiteral("The records are locked by another session; try again.");
@@ -221,7 +221,7 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
         m_doomed = true;
         endEngineTransaction(false);
     }
-    throw AppError(number, description, source);
+    throw AppError(number, description, source, native);
 }
 
 void DatabaseConnection::requireUsableTransaction()

@@ -215,7 +215,7 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
             = OpenRecordset(QStringLiteral("SELECT COALESCE(SUSER_NAME(), USER_NAME()) AS Name, HOST_NAME() AS Host"), false);
         if (!identity) {
             CloseConnection();
-            return QStringLiteral("SQL Server Login Failed.");
+            return QStringLiteral("Database Log-in Failed.");
         }
         if (identity->eof() || NullToString(identity->value(QStringLiteral("Name"))).isEmpty()) {
             CloseConnection();
@@ -236,10 +236,10 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
         return {};
     } catch (const AppError& error) {
         CloseConnection();
-        return QStringLiteral("SQL Server Login Failed.\r\n") + error.description();
+        return QStringLiteral("Database Log-in Failed.\r\n") + error.description();
     } catch (const std::exception& error) {
         CloseConnection();
-        return QStringLiteral("SQL Server Login Failed.\r\n") + QString::fromLocal8Bit(error.what());
+        return QStringLiteral("Database Log-in Failed.\r\n") + QString::fromLocal8Bit(error.what());
     }
 }
 

@@ -28,7 +28,7 @@ QString UserName();
 QString HostName();
 
 // Opens the database at the 1-based index of DBList and logs on; the empty text on success,
-// otherwise the text to show the user ("Invalid User.", or "SQL Server Login Failed." + CR LF +
+// otherwise the text to show the user ("Invalid User.", or "Database Log-in Failed." + CR LF +
 // the engine's text). A failure leaves no connection.
 QString OpenConnection(int databaseIndex, bool trusted, const QString& userName, const QString& password);
 void CloseConnection();

@@ -1,5 +1,7 @@
 #include "core/EngineFacts.h"
 
+#include "core/AppError.h"
+
 const EngineFacts& FactsOf(Engine engine)
 {
     static const EngineFacts sqlite {
@@ -27,6 +29,8 @@ const EngineFacts& FactsOf(Engine engine)
         " COLLATE BINARY",
         "CASE WHEN %1 IS NULL THEN NULL ELSE hex(%1) END",
         true,
+        "5",
+        "",
     };
     static const EngineFacts postgres {
         Engine::PostgreSQL,
@@ -54,8 +58,27 @@ const EngineFacts& FactsOf(Engine engine)
         "",
         "CAST(%1 AS TEXT)",
         false,
+        "55P03",
+        "42501",
     };
     return engine == Engine::PostgreSQL ? postgres : sqlite;
+}
+
+DatabaseFailure DatabaseFailureOf(const AppError& error, Engine engine)
+{
+    const EngineFacts& facts = FactsOf(engine);
+    const QString& code = error.engineCode();
+    // Only a server connection can be lost; an embedded engine's provider failures (its driver
+    // reports a failed step so) are failures of the command.
+    if (facts.serverConnection && (error.number() == ErrProviderFailure || error.number() == ErrConnectionUnusable))
+        return DatabaseFailure::ConnectionLost;
+    if (error.number() == ErrQueryTimeout)
+        return DatabaseFailure::Timeout;
+    if (!code.isEmpty() && code == QLatin1String(facts.lockTimeoutCode))
+        return DatabaseFailure::LockWait;
+    if (!code.isEmpty() && code == QLatin1String(facts.permissionDeniedCode))
+        return DatabaseFailure::PermissionRefused;
+    return DatabaseFailure::Other;
 }
 
 bool EngineFromName(const QString& name, Engine& engine)

@@ -38,8 +38,24 @@ struct EngineFacts {
     // itself; PostgreSQL stores only valid texts, and gives the value's text.
     const char* storedValueSql;
     bool storedValueInHex;
+    // The engine's codes (AppError::engineCode) of a lock wait that ran out (lock_timeout, SQLite's
+    // busy timeout) and of a right the log-in lacks (a grant, the permission trigger; SQLite
+    // refuses nothing by rights).
+    const char* lockTimeoutCode;
+    const char* permissionDeniedCode;
 };
 
 const EngineFacts& FactsOf(Engine engine);
+
+class AppError;
+// What a failed command means for the user, as far as the program tells failures apart.
+enum class DatabaseFailure : int {
+    Other = 0,
+    ConnectionLost = 1, // the connection broke or could not be made
+    LockWait = 2, // another session held the records past the lock wait
+    Timeout = 3, // the command ran past the command timeout
+    PermissionRefused = 4, // the log-in lacks the right
+};
+DatabaseFailure DatabaseFailureOf(const AppError& error, Engine engine);
 // Reads Settings.xml's Engine text (case-insensitive); an empty text is SQLite.
 bool EngineFromName(const QString& name, Engine& engine);

@@ -2,12 +2,14 @@
 
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/InputRoutines.h"
 #include "core/MessageBoxes.h"
 #include "core/Permissions.h"
 #include "core/Platform.h"
 #include "core/Recordset.h"
 #include "core/WriteOnce.h"
+#include "custody/BulkRunFailures.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredControl.h"
 #include "declared_windows/DeclaredField.h"
@@ -66,7 +68,10 @@ void showCode(QTreeWidgetItem* row, const ScannedCode& entry)
     row->setText(frmBarcodes::BarcodeColumn, entry.code);
     row->setText(frmBarcodes::TypeColumn, entry.typeWord());
     row->setText(frmBarcodes::ValueColumn, entry.value);
-    row->setText(frmBarcodes::ResultColumn, entry.done ? QStringLiteral("Done") : QString());
+    QString result = entry.done ? QStringLiteral("Done") : entry.failure;
+    if (!result.isEmpty())
+        result[0] = result.at(0).toUpper();
+    row->setText(frmBarcodes::ResultColumn, result);
     // Shown only: the entry kept with the row is what the program reads.
     row->setText(frmBarcodes::IDColumn, entry.identity > 0 ? QString::number(entry.identity) : QString());
     row->setData(frmBarcodes::BarcodeColumn, ScannedCodeRole, QVariant::fromValue(entry));
@@ -79,25 +84,45 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// The one message of a bulk run that left rows: how many actions were stored, which rows remain
-// for another Proceed, and why.
-QString RunSummary(int stored, const QStringList& remaining, bool unreachable, const QString& reason)
+// Rows of the list as a message names them: the first twenty, then how many more.
+QString NamedRows(const QStringList& codes)
 {
     constexpr qsizetype named = 20;
-    QString rows = remaining.mid(0, named).join(QStringLiteral(", "));
-    if (remaining.size() > named)
-        rows += QStringLiteral(" and %1 more").arg(remaining.size() - named);
+    QString rows = codes.mid(0, named).join(QStringLiteral(", "));
+    if (codes.size() > named)
+        rows += QStringLiteral(" and %1 more").arg(codes.size() - named);
+    return rows;
+}
+
+// The one message of a bulk run that left rows: how many actions were stored, which rows remain
+// for another Proceed, and why, one line for the rows of each reason ("I-1: no such item; it may
+// have been deleted.").
+QString RunSummary(int stored, const QStringList& remaining, bool unreachable, const std::vector<FailedBulkRow>& failed)
+{
     QString text = QStringLiteral("%1 item %2 stored; %3 %4 in the list for another Proceed: %5.")
                        .arg(stored)
                        .arg(stored == 1 ? QStringLiteral("action was") : QStringLiteral("actions were"))
                        .arg(remaining.size())
                        .arg(remaining.size() == 1 ? QStringLiteral("row remains") : QStringLiteral("rows remain"))
-                       .arg(rows);
+                       .arg(NamedRows(remaining));
     if (unreachable)
         text += QStringLiteral("\r\nThe database could not be reached. Proceed again once it can: no action is "
                                "stored twice.");
-    if (!reason.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + reason;
+    QStringList reasons;
+    for (const FailedBulkRow& row : failed) {
+        if (!reasons.contains(row.reason))
+            reasons << row.reason;
+    }
+    if (!reasons.isEmpty())
+        text += QStringLiteral("\r\n");
+    for (const QString& reason : reasons) {
+        QStringList codes;
+        for (const FailedBulkRow& row : failed) {
+            if (row.reason == reason)
+                codes << row.code;
+        }
+        text += QStringLiteral("\r\n") + NamedRows(codes) + QStringLiteral(": ") + reason + QLatin1Char('.');
+    }
     return text;
 }
 
@@ -173,16 +198,18 @@ frmBarcodes::frmBarcodes()
     lvwBarcodes->setRootIsDecorated(false);
     lvwBarcodes->setUniformRowHeights(true);
     lvwBarcodes->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvwBarcodes->setHeaderLabels({ QStringLiteral("Barcode"), QStringLiteral("Type"), QStringLiteral("Value"), QString(), QStringLiteral("ID") });
-    lvwBarcodes->headerItem()->setData(ResultColumn, Qt::AccessibleTextRole, QStringLiteral("Result"));
+    // What the last bulk run did with each row: "Done" for a stored action (such rows then leave the
+    // list), or why the row was left.
+    lvwBarcodes->setHeaderLabels({ QStringLiteral("Barcode"), QStringLiteral("Type"), QStringLiteral("Value"),
+        QStringLiteral("Result"), QStringLiteral("ID") });
     QHeaderView* header = lvwBarcodes->header();
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(0);
     header->setSectionsClickable(true);
     lvwBarcodes->setColumnWidth(BarcodeColumn, 150);
     lvwBarcodes->setColumnWidth(TypeColumn, 90);
-    lvwBarcodes->setColumnWidth(ValueColumn, 200);
-    lvwBarcodes->setColumnWidth(ResultColumn, 60);
+    lvwBarcodes->setColumnWidth(ValueColumn, 180);
+    lvwBarcodes->setColumnWidth(ResultColumn, 260);
     lvwBarcodes->setColumnWidth(IDColumn, 0);
     // The identity column is for the program: a user who widened it gets it hidden again by a click.
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
@@ -243,7 +270,7 @@ frmBarcodes::frmBarcodes()
         lvwBarcodes->setCurrentItem(row);
         ProcessSelectedRow();
     });
-    resize(620, 420);
+    resize(800, 420);
 }
 
 frmBarcodes::~frmBarcodes()
@@ -406,30 +433,31 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
     }
     int stored = 0;
     QStringList remaining;
-    std::optional<AppError> failure;
+    std::vector<FailedBulkRow> failed;
     bool unreachable = false;
     for (const BulkStep& step : plan.steps) {
         QTreeWidgetItem* row = lvwBarcodes->topLevelItem(step.row);
         ScannedCode entry = codeOf(row);
         if (unreachable) {
+            entry.failure = QStringLiteral("not tried: the database could not be reached");
+            showCode(row, entry);
             remaining << entry.code;
             continue;
         }
         const WriteOutcome outcome = writeRowAction(*connection, entry, step.arguments);
         entry.done = outcome.state == WriteOutcome::State::Stored;
+        entry.failure = entry.done ? QString() : BulkRowFailure(*connection, step.arguments, outcome);
         showCode(row, entry);
         if (entry.done) {
             ++stored;
             continue;
         }
         remaining << entry.code;
-        if (!failure)
-            failure = outcome.error;
+        failed.push_back({ entry.code, entry.failure, step.arguments,
+            outcome.error.value_or(AppError(ErrInternal, QStringLiteral("No failure was recorded."))) });
         // The database cannot be reached again: every later insert would fail the same way.
-        if (outcome.state == WriteOutcome::State::Unknown) {
-            failure = outcome.error;
+        if (outcome.state == WriteOutcome::State::Unknown)
             unreachable = true;
-        }
     }
     for (int index = lvwBarcodes->topLevelItemCount() - 1; index >= 0; --index) {
         if (codeOf(lvwBarcodes->topLevelItem(index)).done)
@@ -439,8 +467,11 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
         ShowInfoMessage(QStringLiteral("Done"));
         return;
     }
+    // The engine's words are for whoever reads the log; the clerk reads what they mean for each row.
+    if (!failed.empty())
+        WriteErrorLog(MsgBox::Yes, BulkRunLogText(failed));
     // One box for the whole run, however many rows failed.
-    ShowErrorMessage(RunSummary(stored, remaining, unreachable, failure ? failure->description() : QString()));
+    ShowErrorMessage(RunSummary(stored, remaining, unreachable, failed));
 }
 
 // --- frmBarcodeItemAction -------------------------------------------------------------------------

@@ -36,7 +36,8 @@ public:
     // Inserts one item action for every case, item and batch row through the insert procedure,
     // each in its own transaction, and removes the rows that were done. An action whose answer
     // was lost is looked up by its key before the run goes on, and never written twice; a run that
-    // left rows ends with one message naming them.
+    // left rows ends with one message naming them and why each was left in plain words (also
+    // shown in the row's Result), the engine's own text going to the error log.
     void ProcessAll(const BulkItemAction& action);
 
     // The scanned codes, first row first, with what each was resolved to.

@@ -286,6 +286,7 @@ DeclaredTable BatchesTable()
 {
     DeclaredTable batches = DeclaredTable::of(QStringLiteral("Batches"), QStringLiteral("Batch_ID"),
         QStringLiteral("frmBatch"), QStringLiteral("frmBatches"), QStringLiteral("Batch"), QStringLiteral("Batches"));
+    batches.recordName = { QStringLiteral("Batch_Number") };
     batches.fields = {
         DeclaredField::text(
             QStringLiteral("ztxtBatchNumber"), QStringLiteral("Batch_Number"), QStringLiteral("Batch Number"))

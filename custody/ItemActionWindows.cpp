@@ -165,6 +165,7 @@ DeclaredTable itemActionTypes()
         QStringLiteral("Item Action Types"));
     types.defaultValueTarget.clear();
     types.populateOnStart = false;
+    types.recordName = { QStringLiteral("Item_Action_Type_Name_Present") };
     types.fields = {
         DeclaredField::text(QStringLiteral("ztxtName(0)"), QStringLiteral("Item_Action_Type_Name_Present"),
             QStringLiteral("Item Action Type Name - Present Tense"))

@@ -227,8 +227,6 @@ void extendItemWindow(DeclaredRecordWindow& window)
     zComboBoxText* theCase = ItemCase.in(window);
     zComboBoxText* type = ItemPropertyType.in(window);
     zComboBoxText* model = ItemModel.in(window);
-    // Clerks know an item by its number, and the messages about the record name it so.
-    window.info()->setRecordNameColumn(QStringLiteral("Item_Number"));
     QObject::connect(theCase, &zComboBoxText::DropDownLostFocus, &window, [&window] { applyCase(window); });
     QObject::connect(type, &zFieldBase::Change, &window, [&window] { applyPropertyType(window); });
     QObject::connect(type, &zComboBoxText::DropDownLostFocus, &window, [&window] { proposeReviewDate(window); });
@@ -324,6 +322,8 @@ DeclaredTable ItemsTable()
 {
     DeclaredTable items = DeclaredTable::of(QStringLiteral("Items"), QStringLiteral("Item_ID"),
         QStringLiteral("frmItem"), QStringLiteral("frmItems"), QStringLiteral("Item"), QStringLiteral("Items"));
+    // Clerks know an item by its number.
+    items.recordName = { QStringLiteral("Item_Number") };
     items.fields = {
         DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"), QStringLiteral("Case Number"),
             QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
@@ -440,6 +440,7 @@ DeclaredTable LocationsTable()
     DeclaredTable locations
         = DeclaredTable::of(QStringLiteral("Locations"), QStringLiteral("Location_ID"), QStringLiteral("frmLocation"),
             QStringLiteral("frmLocations"), QStringLiteral("Location"), QStringLiteral("Locations"));
+    locations.recordName = { QStringLiteral("Location_Name") };
     locations.fields = {
         DeclaredField::pickerOf(QStringLiteral("zcbtParentLocation"), QStringLiteral("Parent_Location_ID"),
             QStringLiteral("Parent Location"), QStringLiteral("usp_Evd_DropDown_Locations"),

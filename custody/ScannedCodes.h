@@ -36,6 +36,7 @@ struct ScannedCode {
     int identity = 0; // the record's; 0 while unresolved and when no record was found
     QString value; // the record's number or name; "???" when none
     bool done = false; // the bulk action stored this row's action
+    QString failure; // why the last bulk run left the row ("no such item; it may have been deleted")
     // The action asked for this row while it is not known to be stored: the key it is written under
     // and the values it was asked with.
     QString actionKey;

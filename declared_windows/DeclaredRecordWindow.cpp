@@ -111,6 +111,7 @@ DeclaredRecordWindow::DeclaredRecordWindow(const DeclaredTable& table)
     z->setFormCaption(table.caption);
     z->setMainTableName(table.table);
     z->setIdentityField(table.identityField);
+    z->setRecordNameColumns(table.recordNameColumns());
     z->setSearchSQL(QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE "));
     connect(m_buttons, &zButtonsAddEdit::ActionClick, this, [this](QString& name) { runAction(name); });
     if (m_code[0]) {

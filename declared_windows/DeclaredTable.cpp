@@ -22,6 +22,18 @@ DeclaredTable& DeclaredTable::withNameAndCode(int nameLength, int codeLength)
     return *this;
 }
 
+QStringList DeclaredTable::recordNameColumns() const
+{
+    if (!recordName.isEmpty())
+        return recordName;
+    const QString name = entity() + QStringLiteral("_Name");
+    for (const DeclaredField& field : fields) {
+        if (field.column.compare(name, Qt::CaseInsensitive) == 0)
+            return { field.column };
+    }
+    return {};
+}
+
 QString DeclaredTable::entity() const
 {
     QString name = identityField;

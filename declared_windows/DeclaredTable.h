@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -30,6 +31,11 @@ struct DeclaredTable {
     // What a record window adds to the pattern (a preview, a code look-up), run once its fields
     // exist; most tables add nothing.
     std::function<void(DeclaredRecordWindow&)> extendRecordWindow;
+
+    // The columns that name a record to the clerk in the window's messages ("Location <Shelf>",
+    // "Person <Lee, Ann>"): its name, number or code as the clerk knows it. Empty: the name field
+    // (<entity>_Name) when the table has one, otherwise the identity.
+    QStringList recordName {};
 
     // --- What a record window may add (every default keeps the plain lookup window) -------------
     // The record code pair: a prefix letter ('E') and the caption beside the code ("Employee
@@ -106,6 +112,8 @@ struct DeclaredTable {
             return QString();
         return searchPrefix + table + QStringLiteral("_One");
     }
+    // recordName, or the name field's column when it names none.
+    QStringList recordNameColumns() const;
     // The identity's name in messages: "Case Status ID".
     QString identityGoodName() const { return caption + QStringLiteral(" ID"); }
 

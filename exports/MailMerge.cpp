@@ -209,27 +209,83 @@ public:
     // The width the barcodes of the pieces filled next may take, in layout pixels.
     void setCellWidth(double width) { m_cellWidth = width; }
 
+    // The piece with its fields filled. A line of it (the text between two line breaks) that holds
+    // nothing but fields, all of them empty, is left out with its break: an address without a
+    // second street line prints no gap.
     QString fill(const QString& piece, const QStringList* record)
     {
-        QString out;
+        static const QRegularExpression lineBreak(
+            QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption);
+        QStringList lines;
+        QStringList breaks;
         qsizetype at = 0;
-        while (true) {
-            const qsizetype open = piece.indexOf(QStringLiteral("{{"), at);
-            if (open < 0) {
-                out += piece.mid(at);
-                break;
+        for (QRegularExpressionMatchIterator it = lineBreak.globalMatch(piece); it.hasNext();) {
+            const QRegularExpressionMatch found = it.next();
+            lines << piece.mid(at, found.capturedStart() - at);
+            breaks << found.captured();
+            at = found.capturedEnd();
+        }
+        lines << piece.mid(at);
+        std::vector<bool> kept(static_cast<size_t>(breaks.size()), true);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            bool blank = false;
+            lines[i] = fillLine(lines.at(i), record, blank);
+            if (!blank)
+                continue;
+            // The break after the line goes with it; the last line takes the nearest break before.
+            if (i < breaks.size()) {
+                kept[static_cast<size_t>(i)] = false;
+                continue;
             }
-            const qsizetype close = piece.indexOf(QStringLiteral("}}"), open + 2);
-            if (close < 0)
-                malformed(QStringLiteral("a merge field opened with {{ is not closed"));
-            out += piece.mid(at, open - at);
-            out += field(piece.mid(open + 2, close - open - 2).trimmed(), record);
-            at = close + 2;
+            for (qsizetype b = i - 1; b >= 0; --b) {
+                if (kept[static_cast<size_t>(b)]) {
+                    kept[static_cast<size_t>(b)] = false;
+                    break;
+                }
+            }
+        }
+        QString out;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            out += lines.at(i);
+            if (i < breaks.size() && kept[static_cast<size_t>(i)])
+                out += breaks.at(i);
         }
         return out;
     }
 
 private:
+    // One line with its fields filled; blank when it holds at least one field, every field came
+    // out empty and the rest is only markup and blanks.
+    QString fillLine(const QString& line, const QStringList* record, bool& blank)
+    {
+        static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+        QString out;
+        QString besideFields;
+        bool anyField = false;
+        bool allEmpty = true;
+        qsizetype at = 0;
+        while (true) {
+            const qsizetype open = line.indexOf(QStringLiteral("{{"), at);
+            if (open < 0) {
+                out += line.mid(at);
+                besideFields += line.mid(at);
+                break;
+            }
+            const qsizetype close = line.indexOf(QStringLiteral("}}"), open + 2);
+            if (close < 0)
+                malformed(QStringLiteral("a merge field opened with {{ is not closed"));
+            out += line.mid(at, open - at);
+            besideFields += line.mid(at, open - at);
+            const QString value = field(line.mid(open + 2, close - open - 2).trimmed(), record);
+            anyField = true;
+            allEmpty = allEmpty && value.isEmpty();
+            out += value;
+            at = close + 2;
+        }
+        blank = anyField && allEmpty && besideFields.remove(markup).trimmed().isEmpty();
+        return out;
+    }
+
     QString field(const QString& spec, const QStringList* record)
     {
         bool barcode = false;

@@ -25,7 +25,9 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -297,6 +299,13 @@ void ReportRenderer::render(QPagedPaintDevice* device)
     page.lineHeight = lineHeight;
     page.plainWidth = [&plainMetrics](const QString& text) { return plainMetrics.horizontalAdvance(text); };
     page.boldWidth = [&boldMetrics](const QString& text) { return boldMetrics.horizontalAdvance(text); };
+    const auto any = [](const QStringList& parts, const std::function<bool(const QString&)>& holds) {
+        return std::any_of(parts.begin(), parts.end(), holds);
+    };
+    const auto showsTitle = [](const QString& part) { return part.contains(QLatin1String("{Title}")); };
+    page.pageHeader = any(m_definition.pageHeader, [](const QString& part) { return !part.trimmed().isEmpty(); });
+    // A header or footer showing the title stands in for the title band: the title is printed once.
+    page.titleBand = !any(m_definition.pageHeader, showsTitle) && !any(m_definition.pageFooter, showsTitle);
     std::vector<ReportLayoutColumn> columns;
     for (size_t c = 0; c < m_definition.columns.size(); ++c) {
         const ReportColumn& column = m_definition.columns[c];
@@ -334,11 +343,14 @@ void ReportRenderer::render(QPagedPaintDevice* device)
         if (onPage > 0)
             device->newPage();
         painter.setFont(font);
-        band(m_definition.pageHeader, area.top(), onPage);
+        if (page.pageHeader)
+            band(m_definition.pageHeader, area.top(), onPage);
         double y = area.top() + layout.headerBand;
-        painter.setFont(titleFont);
-        painter.drawText(QRectF(area.left(), y, area.width(), layout.titleBand),
-            int(Qt::AlignHCenter | Qt::AlignVCenter), m_definition.title);
+        if (page.titleBand) {
+            painter.setFont(titleFont);
+            painter.drawText(QRectF(area.left(), y, area.width(), layout.titleBand),
+                int(Qt::AlignHCenter | Qt::AlignVCenter), m_definition.title);
+        }
         y += layout.titleBand;
         painter.setFont(bold);
         drawCells(layout.captionLines, y);

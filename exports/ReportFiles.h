@@ -39,7 +39,9 @@ struct ReportDefinition {
     QString title;
     bool landscape = false;
     // Left, centre and right texts; "{Title}", "{Page}", "{Pages}" and "{PrintDate}" are filled in.
-    QStringList pageHeader { QString(), QStringLiteral("{Title}"), QString() };
+    // The title is printed once on a page: in its own band under the header, unless a header or
+    // footer part shows it.
+    QStringList pageHeader { QString(), QString(), QString() };
     QStringList pageFooter { QStringLiteral("{PrintDate}"), QString(), QStringLiteral("Page {Page} of {Pages}") };
     std::vector<ReportGroup> groups;
     std::vector<ReportColumn> columns;

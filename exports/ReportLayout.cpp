@@ -144,8 +144,8 @@ ReportLayout LayOutReport(
 {
     ReportLayout layout;
     const double lineHeight = page.lineHeight;
-    layout.headerBand = lineHeight * 2; // page header and a gap
-    layout.titleBand = lineHeight * 2.5;
+    layout.headerBand = page.pageHeader ? lineHeight * 2 : 0; // page header and a gap
+    layout.titleBand = page.titleBand ? lineHeight * 2.5 : 0;
     layout.footerBand = lineHeight * 2;
     // Neighbouring columns keep a gap of about two figures, so a right-aligned value never runs into
     // the next column's text.

@@ -38,6 +38,10 @@ struct ReportPage {
     double lineHeight = 0;
     std::function<double(const QString&)> plainWidth;
     std::function<double(const QString&)> boldWidth;
+    // The top bands the report prints: its page header (none when every part is empty) and the
+    // title band (none when a header or footer shows the title in its place).
+    bool pageHeader = true;
+    bool titleBand = true;
 };
 
 // One line as laid out: its caption's lines and each cell's lines, its height in text lines and its
@@ -53,7 +57,8 @@ struct ReportLineLayout {
 };
 
 struct ReportLayout {
-    // The bands of every page: the page header and a gap, the title, the column captions, the footer.
+    // The bands of every page: the page header and a gap, the title, the column captions, the footer;
+    // a band the page does not print has no height.
     double headerBand = 0;
     double titleBand = 0;
     double captionBand = 0;

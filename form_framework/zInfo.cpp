@@ -463,9 +463,13 @@ bool zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
 
 QString zInfo::recordText() const
 {
-    QString name;
-    if (!m_recordNameColumn.isEmpty())
-        name = m_loadedRow.textOf(m_recordNameColumn).toString().trimmed();
+    QStringList texts;
+    for (const QString& column : m_recordNameColumns) {
+        const QString text = m_loadedRow.textOf(column).toString().trimmed();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    QString name = texts.join(QStringLiteral(", "));
     if (name.isEmpty() && zID())
         name = zID()->Text();
     return m_formCaption + QStringLiteral(" ") + AngleQuote(name);

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -73,9 +74,10 @@ public:
     // goes on as an edit of that record.
     using StoredInsertFinder = std::function<std::optional<QVariant>(PairDictionary& sent)>;
     void setStoredInsertFinder(StoredInsertFinder finder) { m_storedInsertFinder = std::move(finder); }
-    // The column whose stored text names the record to the clerk, as "Item <2024-0015-01>" (an
-    // item's number); none: the record's identity.
-    void setRecordNameColumn(const QString& column) { m_recordNameColumn = column; }
+    // The columns whose stored texts name the record to the clerk, as "Item <2024-0015-01>" (an
+    // item's number) or "Person <Lee, Ann>" (the texts that are not empty, joined by ", "); none,
+    // or all of them empty: the record's identity.
+    void setRecordNameColumns(const QStringList& columns) { m_recordNameColumns = columns; }
 
     // --- Run-time state ------------------------------------------------------------------------
     bool DataChanged() const { return m_dataChanged; }
@@ -174,7 +176,7 @@ private:
     QString m_defaultValue;
     InsertWriter m_insertWriter;
     StoredInsertFinder m_storedInsertFinder;
-    QString m_recordNameColumn;
+    QStringList m_recordNameColumns;
     bool m_dataChanged = false;
     bool m_refreshScreen = true;
     QPointer<DataWindow> m_childForm;

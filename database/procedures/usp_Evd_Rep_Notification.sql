@@ -1,7 +1,9 @@
 -- The notification letter of one notification: its record code (N- and ten digits), its type and
 -- the type's text, the addressee and the address, the item and its case, and who printed it when.
+-- The address's last line reads as a US address does, "Springfield, IL 62701": the city, a comma,
+-- the state's code (or the other state) and the postal code, each part only when there is one.
 -- @param Notification_ID integer
--- @columns Notification_Barcode Text, Send_To_Name Text, State Text, Printed_By Text
+-- @columns Notification_Barcode Text, Send_To_Name Text, State Text, City_State_ZIP Text, Printed_By Text
 SELECT 'N-' || substr('0000000000' || CAST(n.Notification_ID AS TEXT), length(CAST(n.Notification_ID AS TEXT)) + 1)
            AS "Notification_Barcode",
        t.Notification_Type_Name AS "Notification_Type",
@@ -13,6 +15,10 @@ SELECT 'N-' || substr('0000000000' || CAST(n.Notification_ID AS TEXT), length(CA
        a.City AS "City",
        COALESCE(CAST(s.State_Name AS TEXT), CAST(a.State_Other AS TEXT)) AS "State",
        a.ZIP AS "ZIP",
+       TRIM(COALESCE(NULLIF(TRIM(CAST(a.City AS TEXT)), ''), '')
+            || COALESCE(CASE WHEN NULLIF(TRIM(CAST(a.City AS TEXT)), '') IS NULL THEN '' ELSE ', ' END
+                        || NULLIF(TRIM(COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT))), ''), '')
+            || COALESCE(' ' || NULLIF(TRIM(CAST(a.ZIP AS TEXT)), ''), '')) AS "City_State_ZIP",
        co.Country_Name AS "Country",
        i.Item_Number AS "Item_Number",
        i.Item_Description AS "Item_Description",

@@ -250,7 +250,7 @@ TEST_P(NotificationWindows, LetterCarriesTheRowAndABarcodeThatDecodes)
     const QString code = QStringLiteral("N-%1").arg(id, 10, 10, QLatin1Char('0'));
     EXPECT_TRUE(text.startsWith(QStringLiteral("Notification_Barcode\tNotification_Type\tNotification_Text\t"
                                                "Send_To_Name\tStreet_Address_1\tStreet_Address_2\tCity\tState\tZIP\t"
-                                               "Country\tItem_Number\tItem_Description\tCase_Number\t"
+                                               "City_State_ZIP\tCountry\tItem_Number\tItem_Description\tCase_Number\t"
                                                "Printed_On_Date\tPrinted_By\r\n")))
         << text.toStdString();
     EXPECT_TRUE(
@@ -286,6 +286,53 @@ TEST_P(NotificationWindows, TheLetterPrintsADateOnlyValueAsADate)
         ASSERT_EQ(RecordingPresenter::documents.size(), 1u);
         const QString letter = RecordingPresenter::documents.front()->toPlainText();
         EXPECT_TRUE(letter.contains(QString::fromLatin1(c.printed))) << letter.toStdString();
+        UnloadWindow(window);
+    }
+}
+
+// The letter's address reads as a US address does: no gap for a missing second street line, and
+// the city, a comma, the state and the postal code on one line, each part only when there is one.
+TEST_P(NotificationWindows, TheLetterPrintsTheAddressAsItReads)
+{
+    const int us = count(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'US'"));
+    const int illinois = count(
+        QStringLiteral("SELECT State_ID FROM States WHERE State_Name = 'Illinois' AND Country_ID = %1").arg(us));
+    const struct {
+        const char* name;
+        QString street2;
+        int state;
+        QString otherState;
+        QString zip;
+        QString printed;
+    } cases[] = {
+        { "no second street line", {}, illinois, {}, QStringLiteral("62701"),
+            QStringLiteral("Ann Lee\n1 Main St\nSpringfield, IL 62701\nUnited States\n") },
+        { "a second street line", QStringLiteral("Apt 4"), illinois, {}, QStringLiteral("62701"),
+            QStringLiteral("Ann Lee\n1 Main St\nApt 4\nSpringfield, IL 62701\nUnited States\n") },
+        { "a state typed, no postal code", {}, 0, QStringLiteral("Ontario"), {},
+            QStringLiteral("Ann Lee\n1 Main St\nSpringfield, Ontario\nUnited States\n") },
+        { "no state", {}, 0, {}, QStringLiteral("62701"),
+            QStringLiteral("Ann Lee\n1 Main St\nSpringfield 62701\nUnited States\n") },
+    };
+    const int id = addNotification(item, QStringLiteral("2024-06-10 09:30:00"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE Addresses SET Country_ID = %1, Street_Address_2 = %2, "
+                                                  "State_ID = %3, State_Other = %4, ZIP = %5 WHERE Address_ID = %6")
+                                       .arg(us)
+                                       .arg(c.street2.isEmpty() ? QStringLiteral("NULL") : SQLString(c.street2),
+                                           c.state ? QString::number(c.state) : QStringLiteral("NULL"),
+                                           c.otherState.isEmpty() ? QStringLiteral("NULL") : SQLString(c.otherState),
+                                           c.zip.isEmpty() ? QStringLiteral("NULL") : SQLString(c.zip))
+                                       .arg(address)));
+        DeclaredRecordWindow* window = openEdit(QStringLiteral("frmNotification"), id);
+        ASSERT_NE(window, nullptr);
+        RecordingPresenter::documents.clear();
+        window->runAction(QStringLiteral("Print Notification"));
+        ASSERT_EQ(RecordingPresenter::documents.size(), 1u);
+        const QString letter
+            = RecordingPresenter::documents.front()->toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n'));
+        EXPECT_TRUE(letter.contains(c.printed)) << letter.toStdString();
         UnloadWindow(window);
     }
 }

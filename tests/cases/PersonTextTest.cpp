@@ -32,6 +32,13 @@ const NameCase kNames[] = {
     { "   ", "", "", "" },
     { "Sean O'Brien", "Sean", "", "O'Brien" },
     { "José \"Pepe\" García", "José", "\"Pepe\"", "García" },
+    // Last name first, as lists write names: everything before the comma is the last name.
+    { "Seven, Clerk", "Clerk", "", "Seven" },
+    { "Smith,Mary Ann", "Mary", "Ann", "Smith" },
+    { "  de la  Cruz ,  Juan  Carlos ", "Juan", "Carlos", "de la Cruz" },
+    // One side of the comma empty: the required field left empty stops the save.
+    { "Smith,", "", "", "Smith" },
+    { ", John", "John", "", "" },
 };
 
 TEST(SplitFullName, FirstMiddleAndLastWords)

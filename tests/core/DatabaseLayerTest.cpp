@@ -355,8 +355,8 @@ TEST_P(LogOn, WrongPasswordsFailWithTheEnginesTextAndLeaveNoConnection)
 {
     for (const QString& password : { QStringLiteral("secret'pass"), QStringLiteral(""), QStringLiteral("wrong") }) {
         const QString result = OpenConnection(1, false, m_login, password);
-        EXPECT_TRUE(result.startsWith(QStringLiteral("SQL Server Login Failed.\r\n"))) << qPrintable(result);
-        EXPECT_GT(result.size(), QStringLiteral("SQL Server Login Failed.\r\n").size());
+        EXPECT_TRUE(result.startsWith(QStringLiteral("Database Log-in Failed.\r\n"))) << qPrintable(result);
+        EXPECT_GT(result.size(), QStringLiteral("Database Log-in Failed.\r\n").size());
         EXPECT_EQ(DBConnection(), nullptr);
     }
 }
@@ -376,11 +376,12 @@ TEST_P(LogOn, AnUnreachableServerOrUnknownEngineFails)
     if (GetParam() == Engine::SQLite)
         DBList()[0].DatabaseName = QStringLiteral("/nonexistent-folder/none.db");
     const QString result = OpenConnection(1, false, m_login, QStringLiteral("Secret'Pass"));
-    EXPECT_TRUE(result.startsWith(QStringLiteral("SQL Server Login Failed.\r\n"))) << qPrintable(result);
+    EXPECT_TRUE(result.startsWith(QStringLiteral("Database Log-in Failed.\r\n"))) << qPrintable(result);
     EXPECT_EQ(DBConnection(), nullptr);
 
     DBList()[0].EngineName = QStringLiteral("Oracle");
-    EXPECT_EQ(OpenConnection(1, true, QString(), QString()), QStringLiteral("SQL Server Login Failed.\r\nUnknown database engine 'Oracle'."));
+    EXPECT_EQ(OpenConnection(1, true, QString(), QString()),
+        QStringLiteral("Database Log-in Failed.\r\nUnknown database engine 'Oracle'."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogOn, ::testing::ValuesIn(TestEngines()), EngineTestName);

@@ -6,7 +6,9 @@
 
 #include "cases/CaseWindows.h"
 #include "cases/PeopleWindows.h"
+#include "core/Connection.h"
 #include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/RecordCodes.h"
 #include "core/Recordset.h"
 #include "core/SqlText.h"
@@ -23,10 +25,11 @@
 #include "support/PromptRecorder.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
-#include <QPointer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -137,6 +140,9 @@ protected:
 
 TEST_P(BarcodeWindows, ScansAreAddedTrimmedAndMovedRowsAreResolvedAgain)
 {
+    // Every column of the list says what it holds.
+    for (int heading = 0; heading < window->lvwBarcodes->columnCount(); ++heading)
+        EXPECT_FALSE(window->lvwBarcodes->headerItem()->text(heading).isEmpty()) << "column " << heading;
     scan({ QStringLiteral("   "), QStringLiteral("  c-%1 ").arg(caseID), code('I', item), code('X', 1) });
     EXPECT_EQ(column(frmBarcodes::BarcodeColumn),
         (QStringList { QStringLiteral("c-%1").arg(caseID), code('I', item), code('X', 1) }));
@@ -404,13 +410,164 @@ TEST_P(BarcodeWindows, FailedInsertsKeepTheirRowsAndAreNamedInOneBox)
     window->ProcessAll(bulk);
     EXPECT_TRUE(insertedActions().isEmpty());
     EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { code('E', employee), code('I', item), code('C', caseID) }));
-    // One box for the run, not one per failed row.
+    // One box for the run, not one per failed row; the rows of one reason share its line.
     ASSERT_EQ(Prompts().boxes.size(), 1u);
-    EXPECT_TRUE(Prompts().boxes.back().text.startsWith(
-        QStringLiteral("0 item actions were stored; 2 rows remain in the list for another Proceed: %1, %2.\r\n\r\n")
-            .arg(code('I', item), code('C', caseID))))
-        << Prompts().boxes.back().text.toStdString();
+    EXPECT_EQ(Prompts().boxes.back().text,
+        QStringLiteral("0 item actions were stored; 2 rows remain in the list for another Proceed: %1, %2.\r\n\r\n"
+                       "%1, %2: no such action type; it may have been deleted.")
+            .arg(code('I', item), code('C', caseID)));
     EXPECT_EQ(Prompts().boxes.back().title, QStringLiteral("Error"));
+}
+
+// A record the run names, deleted by someone else once the list was resolved: the row stays, the
+// box and the row's Result say what went in the clerk's words, and the error log keeps what the
+// engine said. A failure the program does not tell apart gets a general sentence.
+TEST_P(BarcodeWindows, ARowLeftBecauseARecordWentSaysWhichInPlainWords)
+{
+    const int spareItem = InsertItem(caseID, QStringLiteral("IN-2"));
+    const int spareCase = insert(QStringLiteral("INSERT INTO Cases (Case_Date_Time, Case_Number, Crime_Class_ID, "
+                                                "Felony_Class_ID, Default_Property_Category_ID, "
+                                                "Default_Submitting_Employee_ID) SELECT Case_Date_Time, 'CN-2', "
+                                                "Crime_Class_ID, Felony_Class_ID, Default_Property_Category_ID, "
+                                                "Default_Submitting_Employee_ID FROM Cases WHERE Case_ID = %1 "
+                                                "RETURNING Case_ID")
+                                     .arg(caseID));
+    const int spareBatch = insert(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, "
+                                                 "Created_By_Employee_ID, Batch_Type_ID) SELECT 'BN-2', "
+                                                 "'2024-03-08 09:00:00', %1, Batch_Type_ID FROM Batches "
+                                                 "WHERE Batch_ID = %2 RETURNING Batch_ID")
+                                      .arg(employee)
+                                      .arg(batch));
+    const int spareLocation = insert(QStringLiteral(
+        "INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Bin', 'BIN') RETURNING Location_ID"));
+    ASSERT_TRUE(spareItem > 0 && spareCase > 0 && spareBatch > 0 && spareLocation > 0);
+    const QString E7 = code('E', employee);
+    const QString E8 = code('E', secondEmployee);
+    const QString I = code('I', item);
+    const struct {
+        const char* name;
+        QStringList scans;
+        QString gone; // deleted once the list is resolved
+        QString left; // the row left in the list
+        QString reason;
+    } runs[] = {
+        { "the item", { E7, code('I', spareItem) },
+            QStringLiteral("DELETE FROM Items WHERE Item_ID = %1").arg(spareItem), code('I', spareItem),
+            QStringLiteral("no such item; it may have been deleted") },
+        { "the case", { E7, code('C', spareCase) },
+            QStringLiteral("DELETE FROM Cases WHERE Case_ID = %1").arg(spareCase), code('C', spareCase),
+            QStringLiteral("no such case; it may have been deleted") },
+        { "the batch", { E7, code('B', spareBatch) },
+            QStringLiteral("DELETE FROM Batches WHERE Batch_ID = %1").arg(spareBatch), code('B', spareBatch),
+            QStringLiteral("no such batch; it may have been deleted") },
+        { "the performer", { E8, I },
+            QStringLiteral("DELETE FROM Employees WHERE Employee_ID = %1").arg(secondEmployee), I,
+            QStringLiteral("no such employee %1 to perform it; the employee may have been deleted").arg(E8) },
+        { "the location", { E7, code('L', spareLocation), I },
+            QStringLiteral("DELETE FROM Locations WHERE Location_ID = %1").arg(spareLocation), I,
+            QStringLiteral("no such location %1 to put it in; the location may have been deleted")
+                .arg(code('L', spareLocation)) },
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        window->lvwBarcodes->clear();
+        scan(run.scans);
+        window->ResolveBarcodes();
+        owner().executeStatement(run.gone);
+        QFile::remove(ErrorLogFile());
+        Prompts().clear();
+        setRun(true, -1);
+        window->ProcessAll(bulk);
+        EXPECT_TRUE(insertedActions().isEmpty());
+        ASSERT_EQ(Prompts().boxes.size(), 1u);
+        EXPECT_EQ(Prompts().boxes[0].text,
+            QStringLiteral(
+                "0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
+                .arg(run.left, run.reason));
+        const int row = static_cast<int>(column(frmBarcodes::BarcodeColumn).indexOf(run.left));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(column(frmBarcodes::ResultColumn).at(row), run.reason.at(0).toUpper() + run.reason.mid(1));
+        QFile log(ErrorLogFile());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("Row: %1: %2").arg(run.left, run.reason))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(GetParam() == Engine::SQLite ? QStringLiteral("FOREIGN KEY constraint failed")
+                                                                 : QStringLiteral("violates foreign key constraint")))
+            << logged.toStdString();
+    }
+
+    // Nothing gone, but a description the table refuses: the general sentence, and the engine's
+    // words in the log alone.
+    window->lvwBarcodes->clear();
+    scan({ E7, I });
+    window->ResolveBarcodes();
+    QFile::remove(ErrorLogFile());
+    Prompts().clear();
+    setRun(true, -1);
+    bulk.ActionDescription = QString(201, QLatin1Char('x'));
+    window->ProcessAll(bulk);
+    ASSERT_EQ(Prompts().boxes.size(), 1u);
+    EXPECT_TRUE(Prompts().boxes[0].text.endsWith(
+        QStringLiteral("\r\n\r\n%1: its action could not be stored; the error log has the database's reason.").arg(I)))
+        << Prompts().boxes[0].text.toStdString();
+    QFile log(ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("CHECK constraint"), Qt::CaseInsensitive));
+}
+
+// Another session holds the actions locked past the wait, or (on PostgreSQL, for a clerk) the
+// right to add them is taken away: the row says so, and stays for another Proceed.
+TEST_P(BarcodeWindows, ARowLeftByALockOrARefusedRightSaysSo)
+{
+    const QString E7 = code('E', employee);
+    const QString I = code('I', item);
+    // The list is resolved first; what stops the run comes after.
+    const auto runOnce
+        = [&](const std::function<void()>& arm, const std::function<void()>& disarm, const QString& reason) {
+              window->lvwBarcodes->clear();
+              scan({ E7, I });
+              window->ResolveBarcodes();
+              Prompts().clear();
+              setRun(true, -1);
+              arm();
+              window->ProcessAll(bulk);
+              disarm();
+              ASSERT_EQ(Prompts().boxes.size(), 1u);
+              EXPECT_EQ(Prompts().boxes[0].text,
+                  QStringLiteral(
+                      "0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
+                      .arg(I, reason));
+              EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { E7, I }));
+              EXPECT_TRUE(insertedActions().isEmpty());
+          };
+
+    std::unique_ptr<DatabaseConnection> locker = m_database->connect();
+    const bool postgres = GetParam() == Engine::PostgreSQL;
+    runOnce(
+        [&] {
+            if (postgres) {
+                locker->beginTransaction();
+                locker->executeStatement(QStringLiteral("LOCK TABLE Item_Actions IN EXCLUSIVE MODE"));
+            } else {
+                locker->executeStatement(QStringLiteral("BEGIN EXCLUSIVE"));
+            }
+        },
+        [&] {
+            if (postgres)
+                locker->rollbackTransaction();
+            else
+                locker->executeStatement(QStringLiteral("ROLLBACK"));
+        },
+        QStringLiteral("its records are locked by another session; try again"));
+
+    if (loggedOnAsLogin()) {
+        runOnce(
+            [&] {
+                owner().executeStatement(QStringLiteral(
+                    "UPDATE DB_Tables SET DB_Default_Permission = 0 WHERE DB_Table_Name = 'Item_Actions'"));
+            },
+            [] {}, QStringLiteral("you are not permitted to add this action"));
+    }
 }
 
 TEST_P(BarcodeWindows, ItemActionWindowChecksItsFieldsInOrderThenRunsTheList)

@@ -213,6 +213,10 @@ TEST_P(ItemReports, BothReportsHoldEveryActionThatConcernsTheItemInDateOrder)
     for (const char* entry : { "Item History Report", "Chain of Custody Report" }) {
         SCOPED_TRACE(entry);
         const QString text = printedReport(item, entry);
+        // One page, its title printed once.
+        const QString title = QString::fromLatin1(entry).chopped(QStringLiteral(" Report").size());
+        EXPECT_EQ(text.count(title), 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("IN-1 (case CN-1)"))) << text.toStdString();
         const qsizetype stored = text.indexOf(QStringLiteral("Stored"));
         const qsizetype photographed = text.indexOf(QStringLiteral("Photographed"));

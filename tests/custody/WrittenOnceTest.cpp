@@ -291,7 +291,7 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         std::function<void()> arm;
         QList<int> stored; // actions per item after the first run
         QStringList left; // the list after the first run
-        QString message; // the first run's one box begins so
+        QString message; // the first run's one box
         bool secondRun;
     };
     std::unique_ptr<QProcess> killer;
@@ -304,12 +304,14 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
             { E, itemCode(2), itemCode(3), itemCode(4) },
             QStringLiteral("2 item actions were stored; 3 rows remain in the list for another Proceed: %1, %2, %3.\r\n"
                            "The database could not be reached. Proceed again once it can: no action is stored "
-                           "twice.\r\n\r\n")
+                           "twice.\r\n\r\n%1: the database could not be reached to find out whether its action was "
+                           "stored.")
                 .arg(itemCode(2), itemCode(3), itemCode(4)),
             true },
         { "the server ends the session during the commit", [&] { killer = endSessionDuringCommitOf(items[2]); },
             { 1, 1, 0, 1, 1 }, { E, itemCode(2) },
-            QStringLiteral("4 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n")
+            QStringLiteral("4 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n"
+                           "%1: the connection to the database was lost; its action was not stored.")
                 .arg(itemCode(2)),
             true },
     };
@@ -341,7 +343,7 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
             left << window->lvwBarcodes->topLevelItem(row)->text(frmBarcodes::BarcodeColumn);
         EXPECT_EQ(left, fault.left);
         ASSERT_EQ(Prompts().boxes.size(), 1u) << boxTexts().join(QStringLiteral("\n----\n")).toStdString();
-        EXPECT_TRUE(Prompts().boxes[0].text.startsWith(fault.message)) << Prompts().boxes[0].text.toStdString();
+        EXPECT_EQ(Prompts().boxes[0].text, fault.message);
         if (!fault.secondRun)
             continue;
 

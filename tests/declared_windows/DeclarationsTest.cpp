@@ -215,6 +215,35 @@ TEST_P(DeclarationsSweep, EveryDeclaredWindowBuildsWithEveryControlItsHooksName)
     }
 }
 
+// A record with a name or number of its own is named by it in the window's messages, and by columns
+// the window loads (a column it does not load would leave the message with the bare identity).
+TEST_P(DeclarationsSweep, EveryRecordWithATypedNameIsNamedByColumnsItsWindowLoads)
+{
+    for (const auto& [library, table] : EveryDeclaration()) {
+        if (table.recordWindow.isEmpty())
+            continue;
+        SCOPED_TRACE(std::string(library) + ": " + KeyOf(table).toStdString());
+        QStringList loaded;
+        bool typedName = false;
+        for (const DeclaredField& field : table.fields) {
+            if (field.column.isEmpty() || !field.stored || field.editor == DeclaredField::Editor::Options)
+                continue;
+            loaded << field.column.toLower();
+            // A text the clerk types for the record itself, not a link to another record.
+            typedName = typedName
+                || (field.editor == DeclaredField::Editor::Text && field.isRequired && !field.isForeignKey
+                    && field.textType == 1);
+        }
+        const QStringList named = table.recordNameColumns();
+        if (typedName) {
+            EXPECT_FALSE(named.isEmpty()) << "named by its identity alone";
+        }
+        for (const QString& column : named) {
+            EXPECT_TRUE(loaded.contains(column.toLower())) << column.toStdString() << " is no field of the window";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DeclarationsSweep, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
 // A handle that names no control, or a control of another type, stops its window from being built

@@ -116,9 +116,9 @@ TEST_P(RecordPattern, AStatusChangedByAnotherClerkIsNamedNotOverwrittenAndReload
     EXPECT_FALSE(window->info()->SaveData(true));
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_EQ(Prompts().boxes[0].text,
-        QStringLiteral("Case Status <%1> was changed by %2 on %3 since you opened it. Your changes were not saved.\r\n\r\n"
-                       "Reload it now?")
-            .arg(id)
+        QStringLiteral(
+            "Case Status <Open> was changed by %1 on %2 since you opened it. Your changes were not saved.\r\n\r\n"
+            "Reload it now?")
             .arg(second, FormatDateTimeMinutesText(changed)));
     EXPECT_EQ(window->field(QStringLiteral("ztxtName"))->Text(), QStringLiteral("Opened"));
     EXPECT_EQ(window->field(QStringLiteral("ztxtCode"))->Text(), QStringLiteral("O"));

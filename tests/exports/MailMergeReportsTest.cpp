@@ -54,9 +54,10 @@ TEST(MergedDocumentPreview, ALetterOpensAtItsPageWidthAndPrintsWordsThatCanBeFou
     QFile templateFile(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/program_files/Reports/Notification.html"));
     ASSERT_TRUE(templateFile.open(QIODevice::ReadOnly));
     TabData data;
-    data.names = { QStringLiteral("Notification_Type"), QStringLiteral("Send_To_Name"), QStringLiteral("City"),
-        QStringLiteral("Notification_Text") };
-    data.records = { { QStringLiteral("Release Notice"), QStringLiteral("Jane Official"), QStringLiteral("Springfield"),
+    data.names = { QStringLiteral("Notification_Type"), QStringLiteral("Send_To_Name"),
+        QStringLiteral("City_State_ZIP"), QStringLiteral("Notification_Text") };
+    data.records = { { QStringLiteral("Release Notice"), QStringLiteral("Jane Official"),
+        QStringLiteral("Springfield, IL 62701"),
         QStringLiteral("Please collect your property from our office; the staff will find it.") } };
     QStringList missing;
     std::unique_ptr<QTextDocument> letter = MergeTemplate(QString::fromUtf8(templateFile.readAll()), data, missing);
@@ -157,6 +158,44 @@ TEST(MailMergeTemplate, EveryRecordIsMergedAndMissingFieldsNamedOnce)
     const QString text = document->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Ann <A&B>")));
     EXPECT_TRUE(text.contains(QStringLiteral("Bob")));
+}
+
+// A line of nothing but empty fields leaves no gap; a line with any text of its own, or any value,
+// stays.
+TEST(MailMergeTemplate, ALineOfEmptyFieldsIsLeftOutWithItsBreak)
+{
+    TabData data;
+    data.names = { QStringLiteral("Name"), QStringLiteral("Street1"), QStringLiteral("Street2"), QStringLiteral("City"),
+        QStringLiteral("Country") };
+    data.records = { { QStringLiteral("Ann Lee"), QStringLiteral("1 Main St"), QString(), QStringLiteral("Springfield"),
+        QString() } };
+    const struct {
+        const char* lines;
+        const char* printed;
+    } cases[] = {
+        { "{{Name}}<br/>{{Street1}}<br/>{{Street2}}<br/>{{City}}", "Ann Lee\n1 Main St\nSpringfield" },
+        // The last line empty: the break before it goes.
+        { "{{Name}}<br/>{{City}}<br>{{Country}}", "Ann Lee\nSpringfield" },
+        // Empty lines in a row, markup around them, any spelling of the break.
+        { "{{Name}}<BR />{{Street2}}<br/><small> {{Street2}} {{Country}} </small><br/>{{City}}",
+            "Ann Lee\nSpringfield" },
+        { "{{Street1}}<br/>{{Street2}}<br/>{{Country}}", "1 Main St" },
+        // Text of the line's own, or a field with a value, keeps the line.
+        { "{{Name}}<br/>Country: {{Country}}<br/>{{City}}", "Ann Lee\nCountry: \nSpringfield" },
+        { "{{Name}}<br/>{{Street2}}{{City}}", "Ann Lee\nSpringfield" },
+        // A field the data lacks is empty too.
+        { "{{Name}}<br/>{{Apartment}}<br/>{{City}}", "Ann Lee\nSpringfield" },
+        // An empty line made by the template itself is kept.
+        { "{{Name}}<br/><br/>{{City}}", "Ann Lee\n\nSpringfield" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList missing;
+        const auto document = MergeTemplate(
+            QStringLiteral("<html><body><p>%1</p></body></html>").arg(QString::fromUtf8(c.lines)), data, missing);
+        EXPECT_EQ(
+            document->toPlainText().replace(QChar::LineSeparator, QLatin1Char('\n')), QString::fromUtf8(c.printed));
+    }
 }
 
 // --- Word reports on the database ---------------------------------------------------------------
@@ -384,6 +423,44 @@ TEST_P(ReportFiles, RenderedPdfHoldsTitleRowsAndTotals)
     for (const char* expected : { "Items by Location", "Location: Vault", "Knife", "Gun", "Location: Shelf", "Phone",
                                   "Total Location: Vault", "42", "Grand Total", "47", "Page 1 of 1", "Evidence room" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+}
+
+// The title stands once on a page: in its own band, or where a header or footer shows it instead.
+TEST_P(ReportFiles, TheTitleIsPrintedOnceOnEveryPage)
+{
+    const struct {
+        const char* name;
+        const char* bands;
+    } reports[] = {
+        { "no page header", "" },
+        { "a header naming the room", R"(<PageHeader left="Evidence room"/>)" },
+        { "the title in the header", R"(<PageHeader center="{Title}"/>)" },
+        { "the title in the footer", R"(<PageFooter left="{Title}" right="Page {Page} of {Pages}"/>)" },
+    };
+    QTemporaryDir folder;
+    QString rows = QStringLiteral("SELECT 'Vault' AS \"Location\", 'Knife 0' AS \"Item\", 1 AS \"Value\"");
+    for (int i = 1; i < 120; ++i)
+        rows += QStringLiteral("\r\nUNION ALL SELECT 'Vault', 'Knife %1', 1").arg(i);
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.name);
+        const QString path = folder.filePath(QStringLiteral("Titled.rpt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(R"(<Report title="Items by Location">)") + report.bands
+            + R"(<Column field="Item" caption="Item"/><Column field="Value" caption="Value" align="right"/></Report>)");
+        file.close();
+        const QString pdf = folder.filePath(QStringLiteral("titled.pdf"));
+        ASSERT_TRUE(RenderReportToPdf(path, rows, pdf));
+        const QStringList pages
+            = RunTool(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") })
+                  .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        ASSERT_GE(pages.size(), 2) << "the rows fill more than one page";
+        for (const QString& page : pages) {
+            if (page.trimmed().isEmpty())
+                continue;
+            EXPECT_EQ(page.count(QStringLiteral("Items by Location")), 1) << page.toStdString();
+        }
+    }
 }
 
 // Where text stands on its line of pdftotext -layout output: the first line holding the pattern,

@@ -117,7 +117,7 @@ TEST_P(Logon, WrongPasswordIsShownAndTheWindowStaysThenTheRightOneConnects)
     EXPECT_FALSE(window.connected());
     EXPECT_EQ(DBConnection(), nullptr);
     ASSERT_EQ(Prompts().boxes.size(), 1u);
-    EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("SQL Server Login Failed.\r\n")));
+    EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("Database Log-in Failed.\r\n")));
     EXPECT_EQ(Prompts().boxes[0].style & MsgBox::Exclamation, MsgBox::Exclamation);
     // The chosen database is remembered even though the log-on failed.
     EXPECT_EQ(RegistrySettings::value(QStringLiteral("Options"), QStringLiteral("DBOnServer")), DBList().front().DisplayName);
