@@ -6,6 +6,7 @@
 #include "core/ProcedureCatalogue.h"
 #include "core/SqliteSession.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 
 #include <pwd.h>
@@ -20,6 +21,7 @@
 namespace {
 
 std::atomic<int> s_connectionSerial { 0 };
+std::atomic<int> s_lockWaits { 0 };
 
 bool isNoOpStatement(const QString& statement)
 {
@@ -39,6 +41,11 @@ DatabaseConnection::DatabaseConnection(const ConnectionTarget& target)
 DatabaseConnection::~DatabaseConnection()
 {
     close();
+}
+
+int DatabaseConnection::lockWaits()
+{
+    return s_lockWaits;
 }
 
 QString DatabaseConnection::operatingSystemUser()
@@ -197,8 +204,8 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
         description = QStringLiteral("Query timeout expired");
     } else if (native == QLatin1String(facts().lockTimeoutCode)) {
         // The lock wait ran out (lock_timeout; SQLite's busy timeout): the engine's words name
-        // locks and relations a clerk does not know.
-        description = QStringLiteral("The records are locked by another session; try again.");
+        // locks and relations a clerk does not know. Who holds the lock is told below.
+        number = ErrLockWait;
     } else if (broken || error.type() == QSqlError::ConnectionError || native.startsWith(QLatin1String("08"))) {
         number = ErrProviderFailure;
     }
@@ -213,7 +220,6 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
             description += QStringLiteral(" The open transaction has been rolled back.");
     }
     const QString source = QString::fromLatin1(FactsOf(engine).errorSource);
-    m_errors.push_back({ native, description, source, engine == Engine::PostgreSQL ? native : QString() });
     if (m_engineTransaction) {
         // A failed command spoils the unit (PostgreSQL refuses everything after it, and the
         // engines should not differ): it can only roll back now, so it does at once and holds no
@@ -221,7 +227,19 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
         m_doomed = true;
         endEngineTransaction(false);
     }
+    if (number == ErrLockWait) {
+        ++s_lockWaits;
+        description = LockedRecordsText(lockHolder(description));
+    }
+    m_errors.push_back({ native, description, source, engine == Engine::PostgreSQL ? native : QString() });
     throw AppError(number, description, source, native);
+}
+
+std::optional<LockHolder> DatabaseConnection::lockHolder(const QString& serverText)
+{
+    if (m_sqlite)
+        return FileLockHolder(QFileInfo(m_db.databaseName()).absoluteFilePath());
+    return postgresLockHolder(serverText);
 }
 
 void DatabaseConnection::requireUsableTransaction()

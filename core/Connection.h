@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/EngineFacts.h"
+#include "core/LockedRecords.h"
 #include "core/Recordset.h"
 
 #include <QElapsedTimer>
@@ -102,9 +103,14 @@ public:
     bool isReadOnly() const { return m_readOnly; }
 
     // How long a command waits for a lock another session holds (a table locked by hand, a long
-    // unit of work) before it gives up with "The records are locked by another session; try
-    // again.": long enough for another clerk's save to end, short enough for a clerk to wait.
+    // unit of work) before it gives up (ErrLockWait) with "The records are locked by <holder>
+    // since <time>; try again." (LockedRecords.h): long enough for another clerk's save to end,
+    // short enough for a clerk to wait. The holder is looked up once the unit has been rolled
+    // back, so the clerk's own session holds nothing while the failure is reported.
     static constexpr int LockWaitSeconds = 5;
+    // How many commands of the program's connections have given up waiting for a lock: a window
+    // that met one while it loaded does not show what it could not read.
+    static int lockWaits();
 
     // Seconds; 0 waits for ever.
     int commandTimeout() const { return m_timeout; }
@@ -135,6 +141,9 @@ private:
     void reopen();
     void applyTimeout();
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
+    // Who holds what a command waited for in vain; the server's text of the failure names the
+    // table and row where the wait was for a row.
+    std::optional<LockHolder> lockHolder(const QString& serverText);
     PreparedStatement& preparedQuery(const QString& sql);
     void requireUsableTransaction();
     bool brokenByFailure(const QString& sqlState) const;
@@ -171,6 +180,7 @@ private:
     std::unique_ptr<PreparedStatement> preparePostgres(const QString& sql);
     void endPostgresTransaction(bool commit);
     void beginPostgresReadOnly();
+    std::optional<LockHolder> postgresLockHolder(const QString& serverText);
 
     ConnectionTarget m_target;
     Credentials m_credentials;

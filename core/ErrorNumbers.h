@@ -18,6 +18,9 @@ constexpr qint32 ErrStringBuilderRange = ErrApplicationBase + 512;
 constexpr qint32 ErrProviderFailure = -2147467259; // general provider failure
 constexpr qint32 ErrQueryTimeout = -2147217871; // the command ran past the connection's timeout
 constexpr qint32 ErrProviderCommand = -2147217900; // the server refused a command
+// A wait for a lock another session holds ran out. The lock goes when its holder's unit of work
+// ends, so the clerk is told to try again and is never offered to end the program.
+constexpr qint32 ErrLockWait = ErrApplicationBase + 1002;
 // A library the program needs could not be started.
 constexpr qint32 ErrComponentNotCreatable = 429;
 

@@ -97,6 +97,17 @@ void ShowError(const QString& sql, const QString& message, const QString& proced
         }
     }
 
+    if (connection)
+        connection->providerErrors().clear();
+    if (failure.number() == ErrLockWait) {
+        // The lock goes when its holder's unit of work ends: the clerk tries again, and the
+        // program has nothing to end for.
+        WriteErrorLog(MsgBox::Yes, full);
+        ShowErrorMessage(message.isEmpty() ? description : description + CRLF + QStringLiteral("Message: ") + message);
+        ClearPendingError();
+        return;
+    }
+
     QString dialog = description;
     if (!message.isEmpty())
         dialog += CRLF + QStringLiteral("Message: ") + message;
@@ -110,8 +121,6 @@ void ShowError(const QString& sql, const QString& message, const QString& proced
     dialog += CRLF + CRLF + QStringLiteral("Would you like to continue?") + CRLF + QStringLiteral("Yes - Continue") + CRLF
         + QStringLiteral("No - Abort application");
 
-    if (connection)
-        connection->providerErrors().clear();
     if (DevelopmentRun())
         ShowMessageBox(full, MsgBox::OKOnly | MsgBox::Information, QStringLiteral("Debug Mode Error Review"));
 

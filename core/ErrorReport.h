@@ -3,7 +3,8 @@
 #include <QString>
 
 // The central error dialog: shows the pending failure with a recommendation, asks whether to
-// continue, appends a block to the error log and ends the program when the user says No.
+// continue, appends a block to the error log and ends the program when the user says No. A wait
+// for a lock that ran out (ErrLockWait) asks nothing: its text is shown with OK alone and logged.
 void ShowError(const QString& sql, const QString& message, const QString& procedure);
 
 // What follows the last "]" of a provider's description, without leading blanks.

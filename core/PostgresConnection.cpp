@@ -7,6 +7,7 @@
 #include "core/ProcedureCatalogue.h"
 #include "core/Schema.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSysInfo>
@@ -174,6 +175,28 @@ void DatabaseConnection::beginPostgresReadOnly()
         endReadOnly();
         throw;
     }
+}
+
+std::optional<LockHolder> DatabaseConnection::postgresLockHolder(const QString& serverText)
+{
+    pg_conn* connection = postgresConnection();
+    if (!connection || m_engineTransaction)
+        return std::nullopt;
+    // A wait for a row ends with "while updating tuple (0,5) in relation "items"" (or locking,
+    // deleting...): the row tells whose transaction holds it. A wait for a table names nothing.
+    static const QRegularExpression rowWait(QStringLiteral("tuple (\\(\\d+,\\d+\\)) in relation \"([^\"]+)\""));
+    const QRegularExpressionMatch row = rowWait.match(serverText);
+    const std::vector<QVariant> values = row.hasMatch() ? std::vector<QVariant> { row.captured(2), row.captured(1) }
+                                                        : std::vector<QVariant> { QVariant(), QVariant() };
+    Recordset holder;
+    const QSqlError error = m_postgres->run(connection,
+        QStringLiteral(
+            "SELECT holder_login, held_since FROM bramblecot_lock_holder(to_regclass(quote_ident(?)), ?::tid)"),
+        values, {}, nullptr, nullptr, holder);
+    // Only to name the holder: when that cannot be found out, the plain message stays.
+    if (error.isValid() || holder.recordCount() == 0 || holder.valueAt(0, 1).isNull())
+        return std::nullopt;
+    return LockHolder { holder.valueAt(0, 0).toString(), holder.valueAt(0, 1).toDateTime() };
 }
 
 bool DatabaseConnection::brokenByFailure(const QString& sqlState) const

@@ -53,16 +53,22 @@ bool MainWindowLoaded()
 
 void PopulateControls(DataWindow* window)
 {
+    const int lockWaits = DatabaseConnection::lockWaits();
     const QList<QWidget*> children = window->findChildren<QWidget*>();
     for (QWidget* child : children) {
+        // Once a list has waited in vain for a lock (and said so), the others would each wait as
+        // long for the same answer.
+        if (DatabaseConnection::lockWaits() != lockWaits)
+            return;
         if (auto* list = dynamic_cast<PopulatedList*>(child); list && list->PopulateOnStart() && !list->PopulateSQL().isEmpty())
             list->Populate();
     }
 }
 
-void InitChildForm(DataWindow* window)
+void InitChildForm(DataWindow* window, bool fillLists)
 {
-    PopulateControls(window);
+    if (fillLists)
+        PopulateControls(window);
     if (window->info()->FormType() == FormType::Search && window->info()->searchBar())
         window->info()->searchBar()->SetButtons();
     if (!MainWindowLoaded())

@@ -214,10 +214,12 @@ DataWindow* LoadFormByName(const QString& windowName)
     }
     zInfo* info = window->info();
     if (info->FormType() == FormType::Record && info->zID() && info->zID()->Value() == -1) {
-        // The load failed and has been reported: the window goes again without a question.
+        // The load failed and has been reported: the window goes again without a question, and
+        // its start parameters with it (a load stopped by a lock wait never read them).
         info->setRefreshScreen(false);
         info->setDataChanged(false);
         UnloadWindow(window);
+        FormParams::remove(windowName);
         return nullptr;
     }
     window->frame()->show();

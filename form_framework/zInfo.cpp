@@ -123,6 +123,11 @@ void zInfo::Load()
     if (m_loaded)
         return;
     m_loaded = true;
+    // A list or record that another session holds locked cannot be read (the failure says who
+    // holds it): a record window showing the rest would show a blank where the record has a
+    // value, and a save would store that blank, so the window goes instead.
+    const int lockWaits = DatabaseConnection::lockWaits();
+    const auto lockMet = [lockWaits] { return DatabaseConnection::lockWaits() != lockWaits; };
     if (m_window->Sizable() && DBConnection()) {
         std::unique_ptr<Recordset> size = CallProcedure(
             QStringLiteral("usp_DB_Form_Size_Load"), { { QStringLiteral("DB_App_Form_Name"), m_window->objectName() } });
@@ -137,13 +142,13 @@ void zInfo::Load()
         }
         CloseRecordset(size);
     }
-    InitChildForm(m_window);
+    InitChildForm(m_window, !lockMet());
     if (m_formType == FormType::Record) {
-        if (!m_window->Act_LoadForm() && zID())
+        if ((lockMet() || !m_window->Act_LoadForm() || lockMet()) && zID())
             zID()->setValue(-1);
     } else if (m_formType == FormType::Search) {
         Act_StandardProcessOnLoadMessageSS(m_window);
-        if (m_populateOnStart)
+        if (m_populateOnStart && !lockMet())
             m_window->PopulateData();
     }
     m_window->PopulateShortcuts();

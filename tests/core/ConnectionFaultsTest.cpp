@@ -2,8 +2,10 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/DatabaseList.h"
+#include "core/LockedRecords.h"
 #include "core/ProcedureCatalogue.h"
 #include "support/PromptRecorder.h"
+#include "support/RecordsLocker.h"
 #include "core/Settings.h"
 #include "support/TestDatabase.h"
 
@@ -21,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -348,47 +351,119 @@ TEST_P(ConnectionFaults, AReadingProcedureDoesNotWaitForAWriter)
 INSTANTIATE_TEST_SUITE_P(Engines, ConnectionFaults, ::testing::ValuesIn(TestEngines()), EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, NumberArguments, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
+// What the clerk is told says only what is known: the holder's time in the afternoon of today, or
+// with its day when the lock has been held since another day.
+TEST(LockedRecordsText, SaysWhatIsKnownOfTheHolder)
+{
+    const QDate today(2024, 3, 5);
+    const struct {
+        const char* name;
+        std::optional<LockHolder> holder;
+        const char* text;
+    } cases[] = {
+        { "today", LockHolder { QStringLiteral("jsmith"), QDateTime(today, QTime(17, 21, 40)) },
+            "The records are locked by jsmith since 5:21 PM; try again." },
+        { "morning", LockHolder { QStringLiteral("jsmith"), QDateTime(today, QTime(9, 5)) },
+            "The records are locked by jsmith since 9:05 AM; try again." },
+        { "another day", LockHolder { QStringLiteral("jsmith"), QDateTime(QDate(2024, 3, 4), QTime(23, 59)) },
+            "The records are locked by jsmith since 03/04/2024 11:59 PM; try again." },
+        { "no time", LockHolder { QStringLiteral("sqlite3 (process 12) on this computer"), QDateTime() },
+            "The records are locked by sqlite3 (process 12) on this computer; try again." },
+        { "no name", LockHolder { QStringLiteral(" "), QDateTime(today, QTime(17, 21)) },
+            "The records are locked by another session; try again." },
+        { "nobody", std::nullopt, "The records are locked by another session; try again." },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LockedRecordsText(c.holder, today), QString::fromLatin1(c.text)) << c.name;
+}
+
 // Another session holds the items table locked (a clerk's psql session on PostgreSQL, another
 // program's exclusive unit on SQLite): the clerk's read waits a clerk's step, no longer, and is
-// told in plain words; once the lock is gone the same read runs.
+// told in plain words who holds the records; once the lock is gone the same read runs.
 class LockedRecords : public DatabaseTest {
 protected:
     LockedRecords() { logOn = TestLogOn::Clerk; }
+
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (!IsSkipped() && !HasFailure())
+            locker.emplace(*m_database);
+    }
+    void TearDown() override
+    {
+        locker.reset();
+        DatabaseTest::TearDown();
+    }
+
+    std::optional<RecordsLocker> locker;
 };
 
-TEST_P(LockedRecords, AWaitForAnotherSessionsLockEndsInPlainWords)
+// Every way the program reads meets the same wait and the same words, with OK alone: the action
+// routines through their "Unable to ..." message, the central routine through its error dialog,
+// which offers no way to end the program for a lock.
+TEST_P(LockedRecords, AWaitForAnotherSessionsLockNamesItsHolderAndEndsNothing)
 {
-    std::unique_ptr<DatabaseConnection> locker;
-    if (GetParam() == Engine::PostgreSQL) {
-        const QString name = QStringLiteral("locker_%1").arg(QCoreApplication::applicationPid());
-        m_database->createLogin(name, QStringLiteral("Locker'1"));
-        locker = m_database->connect(Credentials { false, name, QStringLiteral("Locker'1") });
-        locker->beginTransaction();
-        locker->executeStatement(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE"));
-    } else {
-        locker = m_database->connect();
-        locker->executeStatement(QStringLiteral("BEGIN EXCLUSIVE"));
+    const QString locked = locker->hold(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE"));
+    const QString read = QStringLiteral("SELECT COUNT(*) FROM Items");
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+        QString shown;
+    } cases[] = {
+        { "Act_OpenRecordset",
+            [&] {
+                std::unique_ptr<Recordset> rows;
+                return Act_OpenRecordset(rows, read);
+            },
+            QStringLiteral("Unable to Open Recordset\r\n\r\n") + locked },
+        { "OpenRecordset", [&] { return OpenRecordset(read, false) != nullptr; }, locked },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prompts().clear();
+        // What a clerk who meant to end the program would answer, had she been asked.
+        Prompts().answer(MsgBox::No);
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(c.run());
+        const qint64 seconds = waited.elapsed() / 1000;
+        EXPECT_GE(seconds, DatabaseConnection::LockWaitSeconds - 1);
+        EXPECT_LT(seconds, DatabaseConnection::LockWaitSeconds + 10);
+        ASSERT_EQ(Prompts().boxes.size(), 1u);
+        EXPECT_EQ(Prompts().boxes[0].text, c.shown);
+        EXPECT_EQ(Prompts().boxes[0].style, MsgBox::OKOnly | MsgBox::Exclamation);
+        EXPECT_EQ(Terminations().calls, 0);
     }
-    Prompts().clear();
-    Prompts().answer(MsgBox::Yes);
-    QElapsedTimer waited;
-    waited.start();
-    std::unique_ptr<Recordset> rows;
-    EXPECT_FALSE(Act_OpenRecordset(rows, QStringLiteral("SELECT COUNT(*) FROM Items")));
-    const qint64 seconds = waited.elapsed() / 1000;
-    EXPECT_GE(seconds, DatabaseConnection::LockWaitSeconds - 1);
-    EXPECT_LT(seconds, DatabaseConnection::LockWaitSeconds + 10);
-    ASSERT_EQ(Prompts().boxes.size(), 1u);
-    EXPECT_EQ(Prompts().boxes[0].text.toStdString(),
-        "Unable to Open Recordset\r\n\r\nThe records are locked by another session; try again.");
 
-    if (GetParam() == Engine::PostgreSQL)
-        locker->rollbackTransaction();
-    else
-        locker->executeStatement(QStringLiteral("ROLLBACK"));
+    locker->release();
     Prompts().clear();
-    EXPECT_TRUE(Act_OpenRecordset(rows, QStringLiteral("SELECT COUNT(*) FROM Items")));
+    std::unique_ptr<Recordset> rows;
+    EXPECT_TRUE(Act_OpenRecordset(rows, read));
     EXPECT_TRUE(Prompts().boxes.empty());
+}
+
+// A row changed in another session's open unit: the clerk's change of that row waits for that
+// unit, and the holder is the session whose unit holds the row, not any session reading the table.
+TEST_P(LockedRecords, AWaitForARowNamesTheUnitThatHoldsIt)
+{
+    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Item_Statuses (Item_Status_Name, Item_Status_Code) "
+                                              "VALUES ('In Custody', 'IC')")));
+    // On the server another session has read the table in a unit begun earlier, and holds its
+    // lock for reading until that unit ends (SQLite's reader would keep the locker out).
+    if (GetParam() == Engine::PostgreSQL) {
+        owner().beginTransaction();
+        owner().executeStatement(QStringLiteral("SELECT COUNT(*) FROM Item_Statuses"));
+    }
+    const QString locked = locker->hold(
+        QStringLiteral("UPDATE Item_Statuses SET Item_Status_Name = 'Held' WHERE Item_Status_Code = 'IC'"));
+    Prompts().clear();
+    EXPECT_FALSE(Act_ExecuteSQL(
+        QStringLiteral("UPDATE Item_Statuses SET Item_Status_Name = 'Released' WHERE Item_Status_Code = 'IC'")));
+    ASSERT_EQ(Prompts().boxes.size(), 1u);
+    EXPECT_EQ(Prompts().boxes[0].text, QStringLiteral("Unable to Execute SQL\r\n\r\n") + locked);
+    if (GetParam() == Engine::PostgreSQL)
+        owner().rollbackTransaction();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LockedRecords, ::testing::ValuesIn(TestEngines()), EngineTestName);

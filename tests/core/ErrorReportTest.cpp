@@ -215,6 +215,25 @@ INSTANTIATE_TEST_SUITE_P(ErrorReport, AnswerTest,
     testing::Values(AnswerCase { MsgBox::Yes, "Continue", 0, false }, AnswerCase { MsgBox::No, "Abort", 1, true }),
     PrintedTestName<AnswerCase>);
 
+// A wait for a lock that ran out is no reason to end the program: whatever the clerk would have
+// answered, the box offers OK alone, the program goes on and the log says so.
+TEST_F(ErrorReportTest, ALockWaitIsShownWithOkAloneAndNeverEndsTheProgram)
+{
+    const QString locked = QStringLiteral("The records are locked by jsmith since 5:21 PM; try again.");
+    SetPendingError(AppError(ErrLockWait, locked, QStringLiteral("Engine")));
+    Prompts().answer(MsgBox::No);
+    ShowError(QStringLiteral("SELECT * FROM Items"), QString(), QStringLiteral("modFunction::OpenRecordset"));
+
+    ASSERT_EQ(Prompts().boxes.size(), 1u);
+    EXPECT_EQ(text(Prompts().boxes[0].text), text(locked));
+    EXPECT_EQ(Prompts().boxes[0].style, MsgBox::OKOnly | MsgBox::Exclamation);
+    EXPECT_EQ(Terminations().calls, 0);
+    EXPECT_FALSE(PendingError().has_value());
+    const QString log = readLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Description: ") + locked + CRLF)) << text(log);
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Respond: Continue\r\n\r\n"))) << text(log);
+}
+
 TEST_F(ErrorReportTest, PasswordsNeverReachTheLog)
 {
     SetPendingError(

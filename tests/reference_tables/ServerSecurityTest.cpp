@@ -29,10 +29,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -161,6 +163,7 @@ protected:
         if (m_made)
             ClusterExec({ QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
                 QStringLiteral("DROP ROLE IF EXISTS %1").arg(clerk),
+                QStringLiteral("DROP ROLE IF EXISTS %1_holder").arg(database),
                 QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(database),
                 QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(database),
                 QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner) });
@@ -740,6 +743,50 @@ TEST_P(ServerSecurity, AddUserRefusesWhatItCannotMakeSafely)
                              .arg(peer)),
         QStringLiteral("1 true"));
     ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(peer) });
+}
+
+// Another clerk locks the items in psql and keeps the transaction open: the clerk's read says who
+// holds them and since when. The holder is looked up through the owner's function, which reads the
+// other session's start as the owner set up by the README may: a member of pg_read_all_stats
+// (the upgrade makes it one on PostgreSQL 15, the superuser on later versions). Without that the
+// clerk keeps the plain words, and the function gives a clerk nothing more than the holder's
+// log-in and time either way.
+TEST_P(ServerSecurity, ALockOfAnotherClerkIsNamedAsFarAsTheOwnerMayRead)
+{
+    const QString holder = database + QStringLiteral("_holder");
+    const CommandRun added = runMain({ QStringLiteral("--add-user"), tcpServer(), database, holder },
+        QStringLiteral("Holder1\n"), owner, QStringLiteral("Owner1"));
+    ASSERT_EQ(added.code, 0) << added.output.toStdString();
+    if (ownerValue(QStringLiteral("SHOW server_version_num")).toInt() >= 160000)
+        ClusterExec({ QStringLiteral("GRANT pg_read_all_stats TO %1").arg(owner) });
+    EXPECT_EQ(ownerValue(QStringLiteral("SELECT pg_has_role(current_user, 'pg_read_all_stats', 'MEMBER')")),
+        QStringLiteral("true"));
+    EXPECT_EQ(ownerValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")),
+        QStringLiteral("false"));
+
+    const ConnectionTarget target { Engine::PostgreSQL, tcpServer(), database };
+    auto locker = DatabaseConnection::open(target, Credentials { false, holder, QStringLiteral("Holder1") });
+    locker->beginTransaction();
+    const QDateTime began
+        = locker->executeStatement(QStringLiteral("SELECT LOCALTIMESTAMP")).valueAt(0, 0).toDateTime();
+    locker->executeStatement(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE"));
+
+    const auto clerksRead = [] {
+        Prompts().clear();
+        std::unique_ptr<Recordset> rows;
+        EXPECT_FALSE(Act_OpenRecordset(rows, QStringLiteral("SELECT COUNT(*) FROM Items")));
+        return shown();
+    };
+    EXPECT_EQ(clerksRead(),
+        QStringLiteral("Unable to Open Recordset\r\n\r\nThe records are locked by %1 since %2; try again.\n")
+            .arg(holder, QLocale::c().toString(began.time(), QStringLiteral("h:mm AP"))));
+
+    ClusterExec({ QStringLiteral("REVOKE pg_read_all_stats FROM %1").arg(owner) });
+    EXPECT_EQ(clerksRead(),
+        QStringLiteral("Unable to Open Recordset\r\n\r\nThe records are locked by another session; try again.\n"));
+    locker->rollbackTransaction();
+    locker.reset();
+    ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(holder) });
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerSecurity, ::testing::Values(Engine::PostgreSQL), EngineTestName);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Who holds the records a statement waited for in vain, as far as the engine can tell.
+struct LockHolder {
+    // A log-in of the server; on the embedded database, a program on this computer.
+    QString name;
+    // When the holder's unit of work began; invalid when nobody can tell.
+    QDateTime since;
+};
+
+// What the clerk reads when a wait for a lock ran out: "The records are locked by <holder> since
+// <time>; try again." (the time as "h:mm AP", with its date in front when it is not `today`),
+// without " since <time>" when the holder's time is not known, and "The records are locked by
+// another session; try again." when the holder is not known.
+QString LockedRecordsText(const std::optional<LockHolder>& holder, const QDate& today = QDate::currentDate());
+
+// The process that holds a lock on the database file at `path`, from the system's list of file
+// locks (/proc/locks), a writer's lock before a reader's: "<program> (process <id>) on this
+// computer". None when the list cannot be read or holds no lock of the file.
+std::optional<LockHolder> FileLockHolder(const QString& path);

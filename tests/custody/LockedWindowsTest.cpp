@@ -1,0 +1,175 @@
+// The custody windows while another session holds their records locked (a clerk's LOCK TABLE kept
+// open in psql on the server; another program's unit on the embedded file): the clerk is told who
+// holds them, with OK alone, the program goes on, and no window shows a record it could not read.
+
+#include "../reference_tables/ReferenceFixture.h"
+
+#include "cases/CaseWindows.h"
+#include "core/SqlText.h"
+#include "custody/CustodyWindows.h"
+#include "declared_windows/DeclaredRecordWindow.h"
+#include "declared_windows/DeclaredSearchWindow.h"
+#include "form_framework/WindowList.h"
+#include "form_framework/WindowOpening.h"
+#include "form_framework/zFieldBase.h"
+#include "form_framework/zInfo.h"
+#include "list_controls/zListView.h"
+#include "support/CaseRows.h"
+#include "support/PromptRecorder.h"
+#include "support/RecordsLocker.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+class LockedWindows : public ReferenceTest {
+protected:
+    void SetUp() override
+    {
+        ReferenceTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        RegisterCaseWindows();
+        RegisterItemActionWindows();
+        const CaseClasses classes = InsertCaseClasses();
+        item = InsertItem(InsertCase(classes, QStringLiteral("20240307")), QStringLiteral("I-1"));
+        const int note = insert(
+            QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
+                           "Item_Action_Type_Code, Item_Action_Time_ID) SELECT 'Note', 'Noted', 'NOTE', "
+                           "Item_Action_Time_ID FROM Item_Action_Times WHERE Item_Action_Time_Code = 'MC' "
+                           "RETURNING Item_Action_Type_ID"));
+        action = insert(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, "
+                                       "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                                       "VALUES (%1, %2, %3, '2024-03-08 09:00:00', 'Photographed') "
+                                       "RETURNING Item_Action_ID")
+                            .arg(item)
+                            .arg(note)
+                            .arg(classes.employee));
+        ASSERT_GT(action, 0);
+        locker.emplace(*m_database);
+        Prompts().clear();
+        Terminations() = {};
+    }
+    void TearDown() override
+    {
+        locker.reset();
+        ReferenceTest::TearDown();
+    }
+
+    // What the clerk was shown, one box a line.
+    static QString shown()
+    {
+        QString text;
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            text += box.text + QLatin1Char('\n');
+        return text;
+    }
+    // The boxes said the records are locked, with OK alone, and the program goes on.
+    static void toldLockedAndWentOn(const QString& locked)
+    {
+        ASSERT_FALSE(Prompts().boxes.empty());
+        EXPECT_TRUE(Prompts().boxes.back().text.endsWith(locked)) << shown().toStdString();
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            EXPECT_EQ(box.style & 0x7, MsgBox::OKOnly) << box.text.toStdString();
+        EXPECT_FALSE(shown().contains(QStringLiteral("Abort application")));
+        EXPECT_EQ(Terminations().calls, 0);
+    }
+
+    int item = 0;
+    int action = 0;
+    std::optional<RecordsLocker> locker;
+};
+
+// The item action window opened on a locked Items table: it says so once, as it opens, and shows
+// no record (a new action without its item, a stored one with its item blank). Once the lock is
+// gone the same openings show the item.
+TEST_P(LockedWindows, AnItemActionOpenedOnLockedItemsSaysSoAndShowsNothing)
+{
+    const struct {
+        const char* name;
+        std::function<DataWindow*()> open;
+    } openings[] = {
+        { "new action of the item",
+            [&] {
+                return OpenNewRecord(QStringLiteral("frmItemAction"), { { QStringLiteral("Item_ID"), item } });
+            } },
+        { "stored action", [&] { return OpenRecordForEdit(QStringLiteral("frmItemAction"), action); } },
+    };
+    const QString locked = locker->hold(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE"));
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        Prompts().clear();
+        EXPECT_EQ(opening.open(), nullptr);
+        EXPECT_EQ(loaded<DeclaredRecordWindow>("frmItemAction"), nullptr);
+        EXPECT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
+        toldLockedAndWentOn(locked);
+    }
+    locker->release();
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        Prompts().clear();
+        auto* window = qobject_cast<DeclaredRecordWindow*>(opening.open());
+        ASSERT_NE(window, nullptr) << shown().toStdString();
+        EXPECT_EQ(window->field(QStringLiteral("zcbtItem"))->Value().toInt(), item);
+        EXPECT_TRUE(Prompts().boxes.empty()) << shown().toStdString();
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
+}
+
+// A save while the table is locked keeps the clerk's change in the window, unsaved, and says who
+// holds the table; once the lock is gone the same save stores it.
+TEST_P(LockedWindows, ASaveWhileTheTableIsLockedKeepsTheChangeAndSaysWhoHoldsIt)
+{
+    DeclaredRecordWindow* window = openEdit(QStringLiteral("frmItemAction"), action);
+    ASSERT_NE(window, nullptr);
+    zFieldBase* description = window->field(QStringLiteral("zmemDescription"));
+    type(description, QStringLiteral("Weighed, "));
+    const QString typed = description->Value().toString();
+    ASSERT_NE(typed, QStringLiteral("Photographed"));
+    const QString locked = locker->hold(
+        QStringLiteral("LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE"), QStringLiteral("BEGIN IMMEDIATE"));
+    Prompts().clear();
+    save(window);
+    toldLockedAndWentOn(locked);
+    EXPECT_EQ(loaded<DeclaredRecordWindow>("frmItemAction"), window);
+    EXPECT_TRUE(window->info()->DataChanged());
+    EXPECT_EQ(description->Value().toString(), typed);
+
+    locker->release();
+    EXPECT_EQ(save(window), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_ID = %1 "
+                                   "AND Item_Action_Description = %2")
+                        .arg(action)
+                        .arg(SQLString(typed))),
+        1);
+}
+
+// A list's Populate on a locked table says who holds it and leaves the list as it was; the next
+// Populate, after the lock, lists the rows.
+TEST_P(LockedWindows, APopulateOnALockedTableSaysWhoHoldsIt)
+{
+    DeclaredSearchWindow* search = openSearch(QStringLiteral("frmItemActions"));
+    ASSERT_NE(search, nullptr);
+    const QString locked = locker->hold(QStringLiteral("LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE"));
+    Prompts().clear();
+    click(search, "btnPopulate");
+    toldLockedAndWentOn(locked);
+    EXPECT_EQ(search->grid()->CountItems(), 0);
+
+    locker->release();
+    Prompts().clear();
+    click(search, "btnPopulate");
+    EXPECT_TRUE(Prompts().boxes.empty()) << shown().toStdString();
+    EXPECT_EQ(search->grid()->CountItems(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LockedWindows, ::testing::ValuesIn(TestEngines()), EngineTestName);
+INSTANTIATE_CLERK_SUITE(LockedWindows);
+
+} // namespace
