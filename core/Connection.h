@@ -133,6 +133,10 @@ private:
     DatabaseConnection(const ConnectionTarget& target);
     void openEngine();
     void reopen();
+    // A log-in is a user of a database while a user row names it: without one the log-on is
+    // refused, naming the log-in, the database and how an administrator adds it.
+    void requireUserRow();
+    [[noreturn]] void refuseLogInWithoutUser() const;
     void applyTimeout();
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
     PreparedStatement& preparedQuery(const QString& sql);

@@ -27,6 +27,7 @@ const EngineFacts& FactsOf(Engine engine)
         " COLLATE BINARY",
         "CASE WHEN %1 IS NULL THEN NULL ELSE hex(%1) END",
         true,
+        "--create-login",
     };
     static const EngineFacts postgres {
         Engine::PostgreSQL,
@@ -54,6 +55,7 @@ const EngineFacts& FactsOf(Engine engine)
         "",
         "CAST(%1 AS TEXT)",
         false,
+        "--add-user",
     };
     return engine == Engine::PostgreSQL ? postgres : sqlite;
 }

@@ -38,6 +38,8 @@ struct EngineFacts {
     // itself; PostgreSQL stores only valid texts, and gives the value's text.
     const char* storedValueSql;
     bool storedValueInHex;
+    // The program's option with which an administrator adds a log-in to a database of the engine.
+    const char* addLoginOption;
 };
 
 const EngineFacts& FactsOf(Engine engine);
