@@ -36,10 +36,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,14 +103,17 @@ public:
 
     // Why the log-on failed; "" when the session is open.
     const QString& failure() const { return m_failure; }
-    // "" when the statement ran, else the server's refusal.
+    // "" when the statement ran, else the server's refusal (its message, as psql shows it after
+    // "ERROR:").
     QString run(const QString& sql) const
     {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         if (query.exec(sql))
             return {};
         const QString text = query.lastError().databaseText();
-        return text.isEmpty() ? query.lastError().text() : text;
+        if (text.isEmpty())
+            return query.lastError().text();
+        return text.section(QLatin1Char('\n'), 0, 0).remove(QRegularExpression(QStringLiteral("^ERROR:\\s*")));
     }
     // Runs the statement inside an open unit without spoiling it: what it took stays held when it
     // ran, and a refusal leaves the unit as it was.
@@ -1053,6 +1058,63 @@ TEST_P(ServerSecurity, NoLockAClerkTakesOnTheFrameworkTablesHoldsUpAnotherSessio
                                         "FROM DB_Users WHERE DB_User_Name = '%1'")
                              .arg(other)),
         QStringLiteral("Round 1002 Checked Fairview"));
+}
+
+// The administrators' page followed as written. One clerk refused Delete in the Table Permission
+// window (which opens with Permission ticked: the page says to untick it), then every clerk at once
+// with the page's own statement, run by the owner: the server refuses each clerk's delete of
+// custody rows, from psql too, and nothing else; administrators are never refused.
+TEST_P(ServerSecurity, TheAdministratorsPageRefusesWhatItSaysItRefuses)
+{
+    const QString admin = database + QStringLiteral("_admin");
+    const QString other = database + QStringLiteral("_other");
+    ASSERT_EQ(addUser(admin, QStringLiteral("Admin1"), true).code, 0);
+    ASSERT_EQ(addUser(other, QStringLiteral("Other1")).code, 0);
+    const PsqlSession clerksPsql(database, clerk, QStringLiteral("Clerk1"));
+    const PsqlSession othersPsql(database, other, QStringLiteral("Other1"));
+    const PsqlSession adminsPsql(database, admin, QStringLiteral("Admin1"));
+    const auto refusals = [](const PsqlSession& psql) {
+        QStringList said;
+        for (const char* table : { "Item_Actions", "Item_Locations", "Item_Transfers" })
+            said << psql.run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        return said;
+    };
+    const QStringList none { QString(), QString(), QString() };
+    ASSERT_EQ(refusals(clerksPsql), none) << "a new database lets every clerk delete custody rows";
+
+    SetDBConnection(logOn(admin, QStringLiteral("Admin1")));
+    DeclaredRecordWindow* permission = openNew(QStringLiteral("frmTablePermission"));
+    ASSERT_NE(permission, nullptr);
+    zFieldBase* permitted = permission->field(QStringLiteral("zchkPermission"));
+    EXPECT_TRUE(permitted->Value().toBool()) << "a new permission opens with Permission ticked";
+    type(permission->field(QStringLiteral("zcbtUser")), clerk);
+    type(permission->field(QStringLiteral("zcbtTable")), QStringLiteral("Item Actions"));
+    type(permission->field(QStringLiteral("zcbtTableAction")), QStringLiteral("Delete"));
+    QTest::keyClick(permitted->inputBox(), Qt::Key_Space);
+    ASSERT_FALSE(permitted->Value().toBool());
+    EXPECT_EQ(save(permission), QString());
+    const QString refused = QStringLiteral("You are not permitted to Delete <Item Action>.");
+    EXPECT_EQ(refusals(clerksPsql), QStringList({ refused, QString(), QString() }));
+    EXPECT_EQ(refusals(othersPsql), none);
+
+    // Every clerk at once: the statement as the page shows it, run by the owner as it says.
+    QFile page(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/docs/ADMINISTRATION.md"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpressionMatch statement
+        = QRegularExpression(QStringLiteral("<<'SQL'\\n(INSERT INTO DB_Table_Permissions.*?)\\nSQL\\n"),
+            QRegularExpression::DotMatchesEverythingOption)
+              .match(QString::fromUtf8(page.readAll()));
+    ASSERT_TRUE(statement.hasMatch()) << "the page shows no statement for every clerk";
+    EXPECT_EQ(PsqlSession(database, owner, QStringLiteral("Owner1")).run(statement.captured(1)), QString());
+    const QStringList allRefused { refused, QStringLiteral("You are not permitted to Delete <Item Location>."),
+        QStringLiteral("You are not permitted to Delete <Item Transfer>.") };
+    for (const PsqlSession* psql : { &clerksPsql, &othersPsql }) {
+        EXPECT_EQ(refusals(*psql), allRefused);
+        // Only Delete: the clerks still record custody.
+        EXPECT_EQ(psql->run(QStringLiteral("UPDATE Item_Actions SET Item_Action_ID = Item_Action_ID WHERE false")),
+            QString());
+    }
+    EXPECT_EQ(refusals(adminsPsql), none);
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerSecurity, ::testing::Values(Engine::PostgreSQL), EngineTestName);
