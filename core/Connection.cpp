@@ -89,6 +89,22 @@ void DatabaseConnection::openEngine()
         openSqlite(m_credentials);
 }
 
+void DatabaseConnection::requireUserRow()
+{
+    const Recordset row
+        = executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = ?"), { m_loginName });
+    if (row.valueAt(0, 0).toInt() == 0)
+        refuseLogInWithoutUser();
+}
+
+void DatabaseConnection::refuseLogInWithoutUser() const
+{
+    RefuseCommand(m_target.engine,
+        QStringLiteral("The log-in %1 is not a user of the database %2. An administrator adds it with %3.")
+            .arg(m_loginName, m_target.databaseName.trimmed(), QString::fromLatin1(facts().addLoginOption)),
+        ErrProviderFailure);
+}
+
 void DatabaseConnection::reopen()
 {
     close();

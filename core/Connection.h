@@ -139,6 +139,10 @@ private:
     DatabaseConnection(const ConnectionTarget& target);
     void openEngine();
     void reopen();
+    // A log-in is a user of a database while a user row names it: without one the log-on is
+    // refused, naming the log-in, the database and how an administrator adds it.
+    void requireUserRow();
+    [[noreturn]] void refuseLogInWithoutUser() const;
     void applyTimeout();
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
     // Who holds what a command waited for in vain; the server's text of the failure names the

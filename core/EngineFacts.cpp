@@ -31,6 +31,7 @@ const EngineFacts& FactsOf(Engine engine)
         true,
         "5",
         "",
+        "--create-login",
     };
     static const EngineFacts postgres {
         Engine::PostgreSQL,
@@ -60,6 +61,7 @@ const EngineFacts& FactsOf(Engine engine)
         false,
         "55P03",
         "42501",
+        "--add-user",
     };
     return engine == Engine::PostgreSQL ? postgres : sqlite;
 }

@@ -43,6 +43,8 @@ struct EngineFacts {
     // refuses nothing by rights).
     const char* lockTimeoutCode;
     const char* permissionDeniedCode;
+    // The program's option with which an administrator adds a log-in to a database of the engine.
+    const char* addLoginOption;
 };
 
 const EngineFacts& FactsOf(Engine engine);

@@ -125,10 +125,15 @@ void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, c
     if (admin.recordCount() != 1 || admin.valueAt(0, 0).toInt() == 0)
         throw AppError(ErrToReport, QStringLiteral("Only a system administrator of the database can add log-ins; ")
                                         + connection->loginName() + QStringLiteral(" is not one."));
-    Recordset existing = connection->executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Logins WHERE Login_Name = ?"), { name });
+    Recordset existing = connection->executeStatement(
+        QStringLiteral("SELECT COUNT(*) FROM DB_Logins l JOIN DB_Users u ON u.DB_User_Name = l.Login_Name "
+                       "WHERE l.Login_Name = ?"),
+        { name });
     if (existing.valueAt(0, 0).toInt() > 0)
         throw AppError(ErrToReport, QStringLiteral("The log-in ") + name + QStringLiteral(" exists already."));
     TransactionGuard unit(*connection);
+    // A log-in left without a user row (its row renamed) could not log on: it is made anew.
+    connection->executeStatement(QStringLiteral("DELETE FROM DB_Logins WHERE Login_Name = ?"), { name });
     connection->executeStatement(
         QStringLiteral("INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES (?, ?, ?)"),
         { name, password ? QVariant(HashPassword(*password)) : QVariant(), password ? 0 : 1 });
@@ -156,28 +161,38 @@ void CreateServerLogin(
     pg_conn* handle = postgresHandle(owner.database());
     if (!handle)
         throw AppError(ErrInternal, QStringLiteral("The PostgreSQL driver gives no connection handle."));
-    QString passwordClause;
-    if (password)
-        passwordClause = QStringLiteral(" PASSWORD ") + escaped(handle, verifierOf(handle, *password, name), false);
+    // A password, or none for a log-in that logs on only as its operating-system account.
+    const QString passwordClause = QStringLiteral(" PASSWORD ")
+        + (password ? escaped(handle, verifierOf(handle, *password, name), false) : QStringLiteral("NULL"));
     const QString role = escaped(handle, name, true);
-    const QString users = escaped(handle, owner.databaseCode() + QStringLiteral("_users"), true);
     TransactionGuard unit(owner);
-    Recordset existing
-        = owner.executeStatement(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?"), { name });
-    if (existing.valueAt(0, 0).toInt() > 0)
+    Recordset existing = owner.executeStatement(
+        QStringLiteral("SELECT r.rolcanlogin, EXISTS (SELECT 1 FROM DB_Users WHERE DB_User_Name = r.rolname::citext) "
+                       "FROM pg_roles r WHERE r.rolname = ?"),
+        { name });
+    if (existing.recordCount() == 0) {
+        owner.executeStatement(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" LOGIN") + passwordClause);
+    } else if (!existing.valueAt(0, 0).toBool()) {
+        throw AppError(ErrToReport, QStringLiteral("The role ") + name + QStringLiteral(" is not a log-in."));
+    } else if (existing.valueAt(0, 1).toBool()) {
         throw AppError(ErrToReport, QStringLiteral("The log-in ") + name + QStringLiteral(" exists already."));
-    owner.executeStatement(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" LOGIN") + passwordClause);
-    owner.executeStatement(QStringLiteral("GRANT ") + users + QStringLiteral(" TO ") + role);
+    } else {
+        // A log-in of the server without a user row here (a clerk removed from this database, or
+        // one of another database of the server) comes back with the password given.
+        owner.executeStatement(QStringLiteral("ALTER ROLE ") + role + passwordClause);
+    }
+    // The user row makes the role a member of <database>_users, and of <database>_admins with
+    // DB_Sys_Admin set: the server's trigger keeps the groups as the rows say.
     Recordset user
         = owner.executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = ?"), { name });
     if (user.valueAt(0, 0).toInt() == 0)
         owner.executeStatement(
             QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES (?, ?)"), { name, admin ? 1 : 0 });
-    else if (admin)
-        owner.executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = ?"), { name });
     else
-        // The row's flag decides the membership of the administrators' role.
+        // A row kept from before the role stays as it is, made an administrator's when asked.
         owner.executeStatement(
-            QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = DB_Sys_Admin WHERE DB_User_Name = ?"), { name });
+            QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = CASE WHEN ? = 1 THEN 1 ELSE DB_Sys_Admin END "
+                           "WHERE DB_User_Name = ?"),
+            { admin ? 1 : 0, name });
     unit.commit();
 }

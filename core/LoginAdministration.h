@@ -18,17 +18,19 @@ QString OldPasswordIncorrectText();
 
 // Adds a log-in to an embedded (SQLite) database, with its user row: a password log-in, or without
 // a password one for the operating-system account of that name, which only the trusted log-on
-// takes (its OS_Account flag set). The operating-system user must be a system administrator of
-// that database (trusted log-on). Throws AppError with the reason when the password breaks the
-// log-on window's rule (PasswordRuleMessage), the log-in exists already or the caller may not
-// add one.
+// takes (its OS_Account flag set). A log-in without a user row is made anew. The operating-system
+// user must be a system administrator of that database (trusted log-on). Throws AppError with the
+// reason when the password breaks the log-on window's rule (PasswordRuleMessage), the user exists
+// already or the caller may not add one.
 void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, const std::optional<QString>& password);
 
 // Adds a log-in to a PostgreSQL database, run by its schema owner (a role with CREATEROLE): the
 // server role (in lower case; a password sent as a SCRAM verifier computed here, or none for a
-// log-in that only logs on as the operating-system user of that name through the socket folder),
-// its membership of <database>_users, and its DB_Users row; an administrator's row has
-// DB_Sys_Admin set, which makes the role a member of <database>_admins too. An existing user
-// row is kept (and made an administrator's when asked). Throws AppError with the reason.
+// log-in that only logs on as the operating-system user of that name through the socket folder)
+// and its DB_Users row, which makes the role a member of <database>_users (the server keeps the
+// groups as the rows say); an administrator's row has DB_Sys_Admin set, which makes the role a
+// member of <database>_admins too. A log-in role of the server without a user row here (a clerk
+// an administrator removed) is added back, its password replaced by the one given. An existing
+// user row is kept (and made an administrator's when asked). Throws AppError with the reason.
 void CreateServerLogin(
     DatabaseConnection& owner, const QString& login, const std::optional<QString>& password, bool admin);

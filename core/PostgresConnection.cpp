@@ -59,9 +59,21 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
     }
     m_hostName = QSysInfo::machineHostName();
     setPostgresSession();
-    Recordset facts = executeStatement(QStringLiteral("SELECT session_user, current_database()"));
+    // Whether the log-in owns the schema (or is a superuser), who may log on without a user row,
+    // and whether it is a member of the database's users, which every log-in with a row is: one
+    // that is not may read no table, so it is refused before the first read. Both are read from the
+    // catalogue, which every log-in may read, and hold for a database of any schema version.
+    Recordset facts = executeStatement(QStringLiteral(
+        "SELECT session_user, current_database(), "
+        "COALESCE(pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = to_regclass('db_users')), "
+        "'MEMBER'), true), "
+        "COALESCE(pg_has_role(session_user, to_regrole(quote_ident(current_database() || '_users'))::oid, 'MEMBER'), "
+        "false)"));
     m_loginName = facts.valueAt(0, 0).toString();
     m_databaseCode = facts.valueAt(0, 1).toString();
+    const bool schemaOwner = facts.valueAt(0, 2).toBool();
+    if (!schemaOwner && !facts.valueAt(0, 3).toBool())
+        refuseLogInWithoutUser();
     const int version = SchemaVersion(*this);
     if (version != LatestSchemaVersion() && !(m_upgrading && version < LatestSchemaVersion()))
         RefuseCommand(Engine::PostgreSQL,
@@ -71,6 +83,8 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
                    .arg(version)
                    .arg(LatestSchemaVersion()),
                ErrProviderFailure);
+    if (!schemaOwner)
+        requireUserRow();
 }
 
 void DatabaseConnection::setPostgresSession()

@@ -114,8 +114,8 @@ namespace {
 // Who writes a table on a server database.
 enum class TableKind {
     Data, // users, as their table permissions allow
-    Framework, // system administrators
-    OwnRows, // each user their own rows
+    Framework, // system administrators; users change the own columns of the row of their log-in
+    OwnRows, // system administrators; users add rows of their log-in and change their own columns
     ReadOnly, // nobody but the owner and the change-log triggers
 };
 
@@ -123,7 +123,8 @@ struct TableGuard {
     TableKind kind = TableKind::Data;
     // The column that names the row's log-in, for the rows a user may write.
     QString ownColumn;
-    // The columns of their own framework row a user may fill in.
+    // The columns of a row of their own a user may change: column rights, which (unlike a right on
+    // the whole table) let no user lock the table against the others.
     QStringList ownColumns;
 };
 
@@ -142,8 +143,13 @@ TableGuard guardOf(const QString& table)
         QStringLiteral("DB_Setting_Defaults"),
         QStringLiteral("DB_Logins"),
     };
-    static const QStringList perUser
-        = { QStringLiteral("DB_User_Settings"), QStringLiteral("DB_Form_Sizes"), QStringLiteral("DB_Column_Widths") };
+    // The per-user tables and the columns of a user's own row that a later save changes; users add
+    // their rows whole.
+    static const QHash<QString, QStringList> perUser = {
+        { QStringLiteral("db_user_settings"), { QStringLiteral("DB_Setting_Value") } },
+        { QStringLiteral("db_form_sizes"), { QStringLiteral("DB_Width_Twips"), QStringLiteral("DB_Height_Twips") } },
+        { QStringLiteral("db_column_widths"), { QStringLiteral("DB_Width_Twips") } },
+    };
     static const QStringList readOnly
         = { QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"), QStringLiteral("DB_Table_Rights") };
     if (table.compare(QLatin1String("DB_Users"), Qt::CaseInsensitive) == 0) {
@@ -153,8 +159,8 @@ TableGuard guardOf(const QString& table)
     }
     if (framework.contains(table, Qt::CaseInsensitive))
         return { TableKind::Framework, {}, {} };
-    if (perUser.contains(table, Qt::CaseInsensitive))
-        return { TableKind::OwnRows, QStringLiteral("DB_Login_Name"), {} };
+    if (const auto own = perUser.constFind(table.toLower()); own != perUser.constEnd())
+        return { TableKind::OwnRows, QStringLiteral("DB_Login_Name"), own.value() };
     if (readOnly.contains(table, Qt::CaseInsensitive))
         return { TableKind::ReadOnly, {}, {} };
     return {};
@@ -262,12 +268,12 @@ void secureServerTable(DatabaseConnection& connection, const QString& table, con
         { name, kindName(guard.kind), IsUnloggedTable(table) ? QVariant() : QVariant(columns.first()),
             guard.ownColumn.isEmpty() ? QVariant() : QVariant(guard.ownColumn), guard.ownColumns.join(QLatin1Char(',')),
             logColumns.join(QLatin1Char(',')) });
-    // A framework table whose users fill in a row of their own: the server's trigger decides which
-    // rows and columns, and refuses in the program's words.
-    if (guard.kind == TableKind::Framework && !guard.ownColumn.isEmpty() && !guard.ownColumns.isEmpty())
+    // Users' own rows: column rights in place of table rights (a right to write the table would let
+    // a clerk lock it against everyone) and row-level security for the rows of their log-in.
+    if (!guard.ownColumn.isEmpty())
         connection.executeStatement(
-            QStringLiteral("SELECT bramblecot_secure_own_record(?, ?, ?, string_to_array(?, ','))"),
-            { name, columns.first(), guard.ownColumn, guard.ownColumns.join(QLatin1Char(',')) });
+            QStringLiteral("SELECT bramblecot_secure_own_rows(?, ?, ?, string_to_array(?, ','))"),
+            { name, kindName(guard.kind), guard.ownColumn, guard.ownColumns.join(QLatin1Char(',')) });
 }
 
 void createSqliteLogTriggers(DatabaseConnection& connection, const QString& table, const QStringList& columns)

@@ -259,6 +259,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
         RefuseCommand(Engine::SQLite, QStringLiteral("Login failed for user '%1'.").arg(wanted), ErrProviderFailure);
     m_loginName = login.valueAt(0, 0).toString();
     m_sqlite->login = m_loginName.toUtf8();
+    requireUserRow();
 }
 
 void DatabaseConnection::registerSqliteFunctions()

@@ -15,6 +15,7 @@ namespace {
 
 const QString kSaveName = QStringLiteral("usp_DB_Col_Columns_Width_Save");
 const QString kLimitName = QStringLiteral("usp_DB_Limit_SP_To_IDs");
+const QString kClearName = QStringLiteral("usp_DB_Col_Columns_Width_Clear");
 
 [[noreturn]] void refuse(const QString& procedure, const QString& message)
 {
@@ -30,10 +31,12 @@ Recordset saveColumnWidths(DatabaseConnection& connection, const std::vector<QVa
     const std::vector<std::pair<QString, int>> rows = ReadColumnWidthRows(arguments.at(2).toString());
 
     TransactionGuard unit(connection);
-    connection.executeStatement(
-        QStringLiteral("DELETE FROM DB_Column_Widths WHERE DB_Login_Name = SUSER_NAME() AND DB_App_Form_Name = ? "
-                       "AND DB_App_Grid_Name = ?"),
-        { form, grid });
+    // The grid's widths are written anew; the catalogue's clearing procedure removes the old ones as
+    // each engine allows a user to.
+    const Procedure* clear = ProcedureCatalogue::instance().find(kClearName);
+    if (!clear)
+        refuse(kSaveName, QStringLiteral("Could not find stored procedure '%1'.").arg(kClearName));
+    connection.callProcedure(*clear, { form, grid });
     QSet<QString> seen;
     for (const auto& [column, width] : rows) {
         // A name given twice keeps its first width, as the table keeps one row per column.

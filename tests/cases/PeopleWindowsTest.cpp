@@ -392,7 +392,9 @@ TEST_P(PeopleWindows, AddressDefaultsAndTypedAddress)
     // Without any default geography all three stay empty; the telephone window likewise.
     owner().executeStatement(QStringLiteral("DELETE FROM DB_App_Options WHERE DB_Database_Code = DB_NAME()"));
     owner().executeStatement(
-        QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = ?"), { DBConnection()->loginName() });
+        QStringLiteral("UPDATE DB_Users SET DB_User_Default_Country_ID = NULL, DB_User_Default_State_ID = NULL, "
+                       "DB_User_Default_City = NULL, DB_User_Default_Area_Code = NULL WHERE DB_User_Name = ?"),
+        { DBConnection()->loginName() });
     DeclaredRecordWindow* bare = openNew(QStringLiteral("frmAddress"));
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(chosen(bare, "zcbtCountry"), 0);

@@ -221,7 +221,7 @@ TEST_P(DatabaseLayer, ResultColumnsCarryTheSameLogicalTypesOnBothEngines)
 
 TEST_P(DatabaseLayer, SeveralResultSetsAreWalkedInOrder)
 {
-    // The start-up check writes the user's row if missing, then answers: one result set.
+    // The start-up check answers with one result set.
     std::unique_ptr<Recordset> rs;
     ASSERT_TRUE(Act_OpenRecordset(rs, QStringLiteral("EXEC usp_DB_Check_User_On_Start")));
     EXPECT_EQ(rs->resultSetCount(), 1);

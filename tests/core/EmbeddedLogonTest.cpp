@@ -313,3 +313,56 @@ TEST(EmbeddedPasswordLogon, AnUnknownNameCostsWhatAWrongPasswordCosts)
     const double unknownName = static_cast<double>(quickest(cases[1].credentials));
     EXPECT_GT(unknownName / wrongPassword, 0.25) << unknownName << " ns against " << wrongPassword << " ns";
 }
+
+// A user row is the log-in's access: deleting it deletes the log-in the file keeps for the log-on
+// (an administrator with the Users window, or anyone with the file), nothing the clerk's session
+// runs puts the row back, and --create-login makes both anew.
+TEST(EmbeddedUsers, ADeletedUserIsOutUntilCreateLoginAddsThemBack)
+{
+    TestDatabase database(Engine::SQLite);
+    const ConnectionTarget& target = database.target();
+    CreateEmbeddedLogin(target, QStringLiteral("clerk"), QStringLiteral("Clerk1"));
+    const Credentials clerk { false, QStringLiteral("clerk"), QStringLiteral("Clerk1") };
+    const std::unique_ptr<DatabaseConnection> open = database.connect(clerk);
+    const std::unique_ptr<DatabaseConnection> administrator = database.connect();
+    const auto count = [&administrator](const char* sql) {
+        return administrator->executeStatement(QString::fromLatin1(sql)).valueAt(0, 0).toInt();
+    };
+
+    administrator->executeStatement(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = 'CLERK'"));
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DB_Logins WHERE Login_Name = 'clerk'"), 0);
+    EXPECT_EQ(logOn(target, clerk), loginFailed(QStringLiteral("clerk")));
+    open->execute(QStringLiteral("EXEC usp_DB_Check_User_On_Start"));
+    try {
+        open->executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name) VALUES ('clerk')"));
+        ADD_FAILURE() << "the clerk's session put the row back";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.description().contains(QStringLiteral("You are not permitted to Add <User>.")))
+            << error.description().toStdString();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = 'clerk'"), 0);
+
+    CreateEmbeddedLogin(target, QStringLiteral("clerk"), QStringLiteral("Again1"));
+    EXPECT_EQ(logOn(target, Credentials { false, QStringLiteral("clerk"), QStringLiteral("Again1") }), QString());
+    EXPECT_EQ(logOn(target, clerk), loginFailed(QStringLiteral("clerk")));
+}
+
+// A log-in whose user row went (renamed to another log-in) is refused in plain words, naming the
+// log-in and the database; --create-login makes it anew.
+TEST(EmbeddedUsers, ALogInWithoutAUserRowIsRefusedNamingItAndTheDatabase)
+{
+    TestDatabase database(Engine::SQLite);
+    const ConnectionTarget& target = database.target();
+    CreateEmbeddedLogin(target, QStringLiteral("clerk"), QStringLiteral("Clerk1"));
+    database.connect()->executeStatement(
+        QStringLiteral("UPDATE DB_Users SET DB_User_Name = 'casey' WHERE DB_User_Name = 'clerk'"));
+
+    EXPECT_EQ(logOn(target, Credentials { false, QStringLiteral("clerk"), QStringLiteral("Clerk1") }),
+        QStringLiteral(
+            "The log-in clerk is not a user of the database %1. An administrator adds it with --create-login.")
+            .arg(target.databaseName));
+
+    CreateEmbeddedLogin(target, QStringLiteral("clerk"), QStringLiteral("Again1"));
+    EXPECT_EQ(logOn(target, Credentials { false, QStringLiteral("clerk"), QStringLiteral("Again1") }), QString());
+}

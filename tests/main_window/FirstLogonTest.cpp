@@ -199,6 +199,36 @@ TEST_P(FirstLogon, TheClerkSavesTheirOwnOptionsAndTheNextStartOpensNothing)
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
+// An administrator removed the clerk: the log-on window says so in plain words (on the embedded
+// database the log-in went with the user row), and Exit ends the program.
+TEST_P(FirstLogon, ARemovedClerkIsRefusedAtTheLogOnWindow)
+{
+    m_owner->executeStatement(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = ?"), { m_clerk });
+    QString shown;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* logon = qobject_cast<frmLogon*>(QApplication::activeModalWidget());
+        if (!logon)
+            return;
+        timer.stop();
+        logon->ztxtName->box()->setText(m_clerk);
+        logon->ztxtPassword->box()->setText(kPassword);
+        logon->Logon();
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            shown += box.text;
+        logon->ExitProgram();
+    });
+    timer.start();
+    m_main = Main();
+    EXPECT_TRUE(m_main.isNull());
+    const QString expected = GetParam() == Engine::PostgreSQL
+        ? QStringLiteral("The log-in %1 is not a user of the database %2. An administrator adds it with --add-user.")
+              .arg(m_clerk, m_database->target().databaseName)
+        : QStringLiteral("Login failed for user '%1'.").arg(m_clerk);
+    EXPECT_EQ(shown, QStringLiteral("SQL Server Login Failed.\r\n") + expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FirstLogon, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
 } // namespace

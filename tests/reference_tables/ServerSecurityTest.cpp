@@ -32,14 +32,22 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -70,6 +78,60 @@ CommandRun runMain(const QStringList& arguments, const QString& input, const QSt
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         QString::fromUtf8(process.readAll()) };
 }
+
+// A session of a log-in's own, as psql opens one over TCP: nothing of the program stands between it
+// and the server.
+class PsqlSession {
+public:
+    PsqlSession(const QString& database, const QString& role, const QString& password)
+        : m_name(QStringLiteral("psql-%1-%2").arg(role).arg(++s_serial))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(qEnvironmentVariable("PGPORT").toInt());
+        db.setDatabaseName(database);
+        db.setUserName(role);
+        db.setPassword(password);
+        if (!db.open())
+            m_failure = db.lastError().text();
+    }
+    ~PsqlSession()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    PsqlSession(const PsqlSession&) = delete;
+    PsqlSession& operator=(const PsqlSession&) = delete;
+
+    // Why the log-on failed; "" when the session is open.
+    const QString& failure() const { return m_failure; }
+    // "" when the statement ran, else the server's refusal (its message, as psql shows it after
+    // "ERROR:").
+    QString run(const QString& sql) const
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name, false));
+        if (query.exec(sql))
+            return {};
+        const QString text = query.lastError().databaseText();
+        if (text.isEmpty())
+            return query.lastError().text();
+        return text.section(QLatin1Char('\n'), 0, 0).remove(QRegularExpression(QStringLiteral("^ERROR:\\s*")));
+    }
+    // Runs the statement inside an open unit without spoiling it: what it took stays held when it
+    // ran, and a refusal leaves the unit as it was.
+    QString attempt(const QString& sql) const
+    {
+        run(QStringLiteral("SAVEPOINT attempt"));
+        const QString refusal = run(sql);
+        run(refusal.isEmpty() ? QStringLiteral("RELEASE SAVEPOINT attempt")
+                              : QStringLiteral("ROLLBACK TO SAVEPOINT attempt"));
+        return refusal;
+    }
+
+private:
+    QString m_name;
+    QString m_failure;
+};
 
 class ServerSecurity : public ReferenceTest {
 protected:
@@ -160,13 +222,53 @@ protected:
         DBList().clear();
         CurrentDB() = 0;
         m_owner.reset();
+        QStringList logins;
+        for (const QString& login : m_logins)
+            logins << QStringLiteral("DROP ROLE IF EXISTS %1").arg(login);
         if (m_made)
-            ClusterExec({ QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
-                QStringLiteral("DROP ROLE IF EXISTS %1").arg(clerk),
-                QStringLiteral("DROP ROLE IF EXISTS %1_holder").arg(database),
-                QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(database),
-                QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(database),
-                QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner) });
+            ClusterExec(QStringList { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
+                            QStringLiteral("DROP ROLE IF EXISTS %1").arg(clerk),
+                                QStringLiteral("DROP ROLE IF EXISTS %1_holder").arg(database) }
+                + logins
+                + QStringList { QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(database),
+                    QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(database),
+                    QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner) });
+    }
+
+    // Adds a log-in as the README does: Bramblecot_Main --add-user, run by the owner, the password
+    // on standard input. The log-in goes with the database.
+    CommandRun addUser(const QString& login, const QString& password, bool admin = false)
+    {
+        if (!m_logins.contains(login))
+            m_logins << login;
+        QStringList arguments { QStringLiteral("--add-user"), tcpServer(), database, login };
+        if (admin)
+            arguments << QStringLiteral("--admin");
+        return runMain(arguments, password + QLatin1Char('\n'), owner, QStringLiteral("Owner1"));
+    }
+    // The program's log-on as the log-in, over TCP with its password.
+    std::unique_ptr<DatabaseConnection> logOn(const QString& login, const QString& password) const
+    {
+        return DatabaseConnection::open(
+            ConnectionTarget { Engine::PostgreSQL, tcpServer(), database }, Credentials { false, login, password });
+    }
+    // What that log-on said: "" when it was accepted, else its refusal.
+    QString logOnRefusal(const QString& login, const QString& password) const
+    {
+        try {
+            logOn(login, password);
+            return {};
+        } catch (const AppError& error) {
+            return error.description();
+        }
+    }
+    QStringList ownerColumn(const QString& sql)
+    {
+        const Recordset rs = m_owner->executeStatement(sql);
+        QStringList values;
+        for (int row = 0; row < rs.recordCount(); ++row)
+            values << rs.valueAt(row, 0).toString();
+        return values;
     }
 
     Recordset ownerDo(const QString& sql) { return m_owner->executeStatement(sql); }
@@ -207,6 +309,7 @@ protected:
 private:
     bool m_made = false;
     std::unique_ptr<DatabaseConnection> m_owner;
+    QStringList m_logins;
 };
 
 // How a row of bad input reaches the program or the server.
@@ -227,8 +330,12 @@ struct BadInput {
     const char* name;
     Via via;
     const char* input; // {owner}, {clerk} and {database} stand for their names
-    const char* refusal; // part of the text the clerk is shown or the server answers
+    // Part of the text the clerk is shown or the server answers; none where the statement runs and
+    // reaches no row (another user's row, out of the clerk's reach on the server).
+    const char* refusal;
     const char* state; // the owner's view of what must not change; file rows compare the files
+    // Where the embedded database, whose triggers guard the program's writes, answers otherwise.
+    const char* embeddedRefusal = nullptr;
 };
 
 const BadInput badInputs[] = {
@@ -243,29 +350,29 @@ const BadInput badInputs[] = {
     { "AddASuffixRefusedByTheTablesDefault", Via::Sql,
         "INSERT INTO Suffixes (Suffix_Name, Suffix_Code) VALUES ('Senior', 'SR')",
         "You are not permitted to Add <Suffix>.", "SELECT COUNT(*) FROM Suffixes" },
-    { "MakeOneselfAnAdministrator", Via::Sql, "UPDATE DB_Users SET DB_Sys_Admin = 1", "You are not permitted to Edit <User>.",
+    // A clerk holds column rights alone on the framework tables: the server refuses the columns
+    // an administrator sets before any trigger runs.
+    { "MakeOneselfAnAdministrator", Via::Sql, "UPDATE DB_Users SET DB_Sys_Admin = 1", "permission denied",
         "SELECT SUM(DB_Sys_Admin) || ' ' || pg_has_role('{clerk}', current_database() || '_admins', 'MEMBER') FROM "
         "DB_Users" },
     { "JoinTheAdministratorsRole", Via::Sql, "GRANT {database}_admins TO {clerk}", "",
         "SELECT pg_has_role('{clerk}', '{database}_admins', 'MEMBER')" },
     // The owner's functions that change roles and grants are not for users to call.
-    { "CallTheAdministratorsRoleFunction", Via::Sql, "SELECT bramblecot_set_admin_role('{clerk}', true)",
-        "permission denied", "SELECT pg_has_role('{clerk}', '{database}_admins', 'MEMBER')" },
+    { "CallTheGroupsFunction", Via::Sql, "SELECT bramblecot_sync_login_roles('{clerk}')", "permission denied",
+        "SELECT pg_has_role('{clerk}', '{database}_admins', 'MEMBER')" },
     { "CallTheGrantFunction", Via::Sql, "SELECT bramblecot_secure_table('ranks', 'own', NULL, 'rank_code', '{}', '{}')",
         "permission denied", "SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'ranks_permission'" },
-    { "RenameAnotherUser", Via::Sql, "UPDATE DB_Users SET DB_First_Name = 'Mallory' WHERE DB_User_Name = '{owner}'",
-        "You are not permitted to Edit <User>.", "SELECT DB_First_Name FROM DB_Users WHERE DB_User_Name = '{owner}'" },
     { "LinkOneselfToAnEmployee", Via::Sql, "UPDATE DB_Users SET Employee_ID = 1 WHERE DB_User_Name = '{clerk}'",
-        "You are not permitted to Edit <User>.", "SELECT COUNT(*) FROM DB_Change_Log" },
+        "permission denied", "SELECT COUNT(*) FROM DB_Change_Log" },
     { "RenameOneselfsLogIn", Via::Sql, "UPDATE DB_Users SET DB_User_Name = 'mallory' WHERE DB_User_Name = '{clerk}'",
-        "You are not permitted to Edit <User>.", "SELECT string_agg(DB_User_Name, ',' ORDER BY DB_User_ID) FROM DB_Users" },
-    { "RemoveOneselfsRow", Via::Sql, "DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'",
-        "You are not permitted to Delete <User>.", "SELECT COUNT(*) FROM DB_Users" },
-    { "AddAnotherUser", Via::Sql, "INSERT INTO DB_Users (DB_User_Name) VALUES ('mallory')",
-        "You are not permitted to Add <User>.", "SELECT COUNT(*) FROM DB_Users" },
-    { "AddAnAdministratorsRow", Via::Sql,
-        "INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('{clerk}_2', 1)",
-        "You are not permitted to Add <User>.", "SELECT COUNT(*) FROM DB_Users" },
+        "permission denied", "SELECT string_agg(DB_User_Name, ',' ORDER BY DB_User_ID) FROM DB_Users" },
+    { "RemoveOneselfsRow", Via::Sql, "DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'", "permission denied",
+        "SELECT COUNT(*) FROM DB_Users" },
+    // Only administrators and --add-user make user rows: nobody comes back by adding their own.
+    { "AddAnotherUser", Via::Sql, "INSERT INTO DB_Users (DB_User_Name) VALUES ('mallory')", "permission denied",
+        "SELECT COUNT(*) FROM DB_Users" },
+    { "AddAnAdministratorsRow", Via::Sql, "INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('{clerk}_2', 1)",
+        "permission denied", "SELECT COUNT(*) FROM DB_Users" },
     { "WriteAnotherUsersSetting", Via::Sql,
         "INSERT INTO DB_User_Settings (DB_Login_Name, DB_Setting_Name, DB_Setting_Value) VALUES ('{owner}', 'x', 'y')",
         "You are not permitted to Add <db_user_settings>.", "SELECT COUNT(*) FROM DB_User_Settings" },
@@ -322,11 +429,17 @@ const BadInput badInputs[] = {
         "is not a plain name of letters, digits and underscores.", "SELECT COUNT(*) FROM Salutations" },
     // The clerk's own statements through the program's connection meet the guard of the user rows too.
     { "MakeOneselfAnAdministratorByCommandText", Via::CommandText,
-        "UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = '{clerk}'", "You are not permitted to Edit <User>.",
-        "SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = '{clerk}'" },
+        "UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = '{clerk}'", "permission denied",
+        "SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = '{clerk}'", "You are not permitted to Edit <User>." },
+    { "ChangeTheLetterCaseOfOnesLogInByCommandText", Via::CommandText,
+        "UPDATE DB_Users SET DB_User_Name = 'CLERK' WHERE DB_User_Name = '{clerk}'", "permission denied",
+        // Names in capitals, counted letter for letter on both engines.
+        "SELECT COUNT(*) FROM DB_Users "
+        "WHERE replace(CAST(DB_User_Name AS TEXT), 'CLERK', '') <> CAST(DB_User_Name AS TEXT)",
+        "You are not permitted to Edit <User>." },
     { "RenameAnotherUserByCommandText", Via::CommandText,
-        "UPDATE DB_Users SET DB_Last_Name = 'Mallory' WHERE DB_User_Name = '{owner}'",
-        "You are not permitted to Edit <User>.", "SELECT DB_Last_Name FROM DB_Users WHERE DB_User_Name = '{owner}'" },
+        "UPDATE DB_Users SET DB_Last_Name = 'Mallory' WHERE DB_User_Name = '{owner}'", nullptr,
+        "SELECT DB_Last_Name FROM DB_Users WHERE DB_User_Name = '{owner}'", "You are not permitted to Edit <User>." },
     // Second statements hidden behind quoting a simpler reader would misread.
     { "SecondStatementAfterAnEscapedQuote", Via::CommandText, "SELECT E'it\\'s'; DELETE FROM Salutations",
         "Only one statement can be sent at a time.", "SELECT COUNT(*) FROM Salutations" },
@@ -528,8 +641,13 @@ TEST_P(BadInputTable, IsRefusedAndChangesNothing)
         const QString refusal = attempt(row);
         const QString after = state(row);
         restore(row);
-        EXPECT_FALSE(refusal.isEmpty()) << "it went through";
-        EXPECT_TRUE(refusal.contains(fill(row.refusal))) << refusal.toStdString();
+        const char* expected = GetParam() == Engine::SQLite && row.embeddedRefusal ? row.embeddedRefusal : row.refusal;
+        if (expected) {
+            EXPECT_FALSE(refusal.isEmpty()) << "it went through";
+            EXPECT_TRUE(refusal.contains(fill(expected))) << refusal.toStdString();
+        } else {
+            EXPECT_EQ(refusal, QString());
+        }
         EXPECT_EQ(after, before);
     }
 }
@@ -634,9 +752,8 @@ TEST_P(ServerSecurity, APermissionChangeHoldsForTheNextStatement)
         { QStringLiteral("UPDATE DB_Tables SET DB_Table_Name = 'Suffix_List' WHERE DB_Table_Name = 'Suffixes'"),
             "You are not permitted to Add <suffixes>." }, // a table the program does not know
         { QStringLiteral("UPDATE DB_Tables SET DB_Table_Name = 'SUFFIXES' WHERE DB_Table_Name = 'Suffix_List'"), "" },
-        // A log-in without a user row has the table's default.
-        { QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'"), "" },
-        { QStringLiteral("UPDATE DB_Tables SET DB_Default_Permission = 0 WHERE DB_Table_Name = 'Suffixes'"), refused },
+        // A log-in without a user row is no user of the database: it may write nothing.
+        { QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'"), "permission denied" },
     };
     // On the server a change renews only the decisions it touches: after every step they must be
     // what working every decision out anew gives.
@@ -706,6 +823,9 @@ TEST_P(ServerSecurity, AddUserRefusesWhatItCannotMakeSafely)
         const char* message;
     } cases[] = {
         { { QStringLiteral("--add-user"), tcpServer(), database, clerk }, "Clerk2\n", "exists already" },
+        // A group role would bring every member in with it.
+        { { QStringLiteral("--add-user"), tcpServer(), database, database + QStringLiteral("_admins") }, "Secret1\n",
+            "is not a log-in" },
         { { QStringLiteral("--add-user"), tcpServer(), database, QStringLiteral("bad\"name") }, "Secret1\n",
             "letters, digits and underscores" },
         { { QStringLiteral("--add-user"), tcpServer(), database, clerk + QStringLiteral("x") }, "abc\n",
@@ -787,6 +907,261 @@ TEST_P(ServerSecurity, ALockOfAnotherClerkIsNamedAsFarAsTheOwnerMayRead)
     locker->rollbackTransaction();
     locker.reset();
     ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(holder) });
+}
+
+// Deleting a user takes the log-in's access away on the server, whoever deletes the row and
+// however: the groups, the session the clerk has open, psql, the log-on. The clerk cannot put the
+// row back; --add-user does, with a new password.
+TEST_P(ServerSecurity, ARemovedClerkStaysOutUntilAddUserAddsThemBack)
+{
+    const QString admin = database + QStringLiteral("_admin");
+    ASSERT_EQ(addUser(admin, QStringLiteral("Admin1"), true).code, 0);
+    const QString groups = fill("SELECT pg_has_role('{clerk}', '{database}_users', 'MEMBER') || ' ' || "
+                                "pg_has_role('{clerk}', '{database}_admins', 'MEMBER')");
+    const QString clerkRow = fill("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '{clerk}'");
+    const QString removeRow = fill("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'");
+    const struct {
+        const char* who;
+        std::function<QString()> remove; // "" when the row went
+    } removals[] = {
+        { "an administrator in the Users window",
+            [&] {
+                SetDBConnection(logOn(admin, QStringLiteral("Admin1")));
+                Prompts().clear();
+                Prompts().answer(MsgBox::Yes);
+                return Act_DeleteRecords(
+                           QStringLiteral("DB_Users"), QStringLiteral("Record"), clerk, ownerValue(clerkRow), true)
+                    ? QString()
+                    : shown();
+            } },
+        { "an administrator with psql",
+            [&] { return PsqlSession(database, admin, QStringLiteral("Admin1")).run(removeRow); } },
+        { "the owner with psql",
+            [&] { return PsqlSession(database, owner, QStringLiteral("Owner1")).run(removeRow); } },
+    };
+    QString password = QStringLiteral("Clerk1");
+    int round = 0;
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(removal.who);
+        // The clerk is an administrator too and has a refusal of their own: a row that names the
+        // user, which must not keep the user from going.
+        ownerDo(fill("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = '{clerk}'"));
+        ownerDo(fill("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID, DB_Permission) "
+                     "SELECT u.DB_User_ID, MIN(a.DB_Action_ID), 0 FROM DB_Users u, DB_Actions a "
+                     "WHERE u.DB_User_Name = '{clerk}' GROUP BY u.DB_User_ID"));
+        ASSERT_EQ(ownerValue(groups), QStringLiteral("true true"));
+        const std::unique_ptr<DatabaseConnection> open = logOn(clerk, password);
+
+        ASSERT_EQ(removal.remove(), QString());
+
+        EXPECT_EQ(ownerValue(groups), QStringLiteral("false false"));
+        EXPECT_EQ(
+            ownerValue(fill("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = '{clerk}'")), QStringLiteral("0"));
+        // The session the clerk had open is refused its next step.
+        EXPECT_THROW(open->executeStatement(QStringLiteral("SELECT COUNT(*) FROM Ranks")), AppError);
+        // With psql the clerk reaches no table, and cannot make the row again.
+        const PsqlSession psql(database, clerk, password);
+        ASSERT_EQ(psql.failure(), QString());
+        EXPECT_TRUE(
+            psql.run(QStringLiteral("SELECT COUNT(*) FROM Ranks")).contains(QStringLiteral("permission denied")));
+        EXPECT_TRUE(psql.run(fill("INSERT INTO DB_Users (DB_User_Name) VALUES ('{clerk}')"))
+                        .contains(QStringLiteral("permission denied")));
+        EXPECT_TRUE(psql.run(QStringLiteral("SELECT bramblecot_sync_login_roles(session_user)"))
+                        .contains(QStringLiteral("permission denied")));
+        // The log-on says why, in plain words.
+        EXPECT_EQ(logOnRefusal(clerk, password),
+            fill("The log-in {clerk} is not a user of the database {database}. An administrator adds it with "
+                 "--add-user."));
+
+        const QString old = password;
+        password = QStringLiteral("Back%1pw").arg(++round);
+        const CommandRun added = addUser(clerk, password);
+        ASSERT_EQ(added.code, 0) << added.output.toStdString();
+        EXPECT_EQ(ownerValue(groups), QStringLiteral("true false"));
+        EXPECT_EQ(logOnRefusal(clerk, password), QString());
+        EXPECT_FALSE(logOnRefusal(clerk, old).isEmpty()) << "the old password still logs on";
+    }
+}
+
+// A clerk with psql takes every lock the server lets a clerk take on the tables that are not data
+// tables, and holds them in an open unit. Meanwhile another clerk logs on and saves what a clerk
+// saves of their own, and an administrator changes that clerk's row and permissions: none of it
+// waits (those sessions give up on a lock after a second, and fail).
+TEST_P(ServerSecurity, NoLockAClerkTakesOnTheFrameworkTablesHoldsUpAnotherSession)
+{
+    const QString other = database + QStringLiteral("_other");
+    const QString admin = database + QStringLiteral("_admin");
+    ASSERT_EQ(addUser(other, QStringLiteral("Other1")).code, 0);
+    ASSERT_EQ(addUser(admin, QStringLiteral("Admin1"), true).code, 0);
+    // What a clerk saves of their own, through the program's connection; "" when all of it saved.
+    const auto saveOwn = [](DatabaseConnection& connection, int round) -> QString {
+        const QString calls[] = {
+            QStringLiteral("EXEC usp_DB_Check_User_On_Start"),
+            QStringLiteral("EXEC usp_DB_Setting_Save @Setting_Name = 'Last_Folder', @Setting_Value = '''/tmp/{n}'''"),
+            QStringLiteral(
+                "EXEC usp_DB_Setting_Save @Setting_Name = 'DB_Prompt_Database_Switch', @Setting_Value = '{flag}'"),
+            QStringLiteral("EXEC usp_DB_Form_Size_Save @DB_App_Form_Name = 'frmItems', @DB_Width_Twips = {n}, "
+                           "@DB_Height_Twips = 6000"),
+            QStringLiteral("EXEC usp_DB_Col_Columns_Width_Save @DB_App_Form_Name = 'frmItems', @DB_App_Grid_Name = "
+                           "'zlvwData', @Column_Width_SQL = 'SELECT ''Item'', {n}'"),
+            QStringLiteral("UPDATE DB_Users SET DB_First_Name = 'Round {n}' WHERE DB_User_Name = SUSER_NAME()"),
+            QStringLiteral("INSERT INTO Salutations (Salutation_Name, Salutation_Code) VALUES ('Title {n}', 'T{n}')"),
+        };
+        for (const QString& call : calls) {
+            try {
+                connection.execute(QString(call)
+                                       .replace(QLatin1String("{n}"), QString::number(1000 + round))
+                                       .replace(QLatin1String("{flag}"), QString::number(round % 2)));
+            } catch (const AppError& error) {
+                return call + QStringLiteral(": ") + error.description();
+            }
+        }
+        return {};
+    };
+    // The other clerk's rows are there before, for the first clerk to reach for.
+    EXPECT_EQ(saveOwn(*logOn(other, QStringLiteral("Other1")), 1), QString());
+    const QString othersRows = QStringLiteral(
+        "SELECT string_agg(DB_User_Name || ':' || COALESCE(DB_First_Name, ''), ',' ORDER BY DB_User_ID) FROM DB_Users "
+        "WHERE DB_User_Name NOT IN ('%1', '%2')")
+                                   .arg(clerk, other);
+    const QString before = ownerValue(othersRows);
+
+    const PsqlSession clerksPsql(database, clerk, QStringLiteral("Clerk1"));
+    ASSERT_EQ(clerksPsql.failure(), QString());
+    ASSERT_EQ(clerksPsql.run(QStringLiteral("BEGIN")), QString());
+    // Every table without the data tables' permission trigger.
+    const QStringList tables = ownerColumn(QStringLiteral(
+        "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND NOT EXISTS "
+        "(SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = c.relname || '_permission') ORDER BY 1"));
+    for (const char* expected : { "db_users", "db_user_settings", "db_column_widths", "db_table_rights", "db_tables" })
+        ASSERT_TRUE(tables.contains(QLatin1String(expected))) << expected;
+    const char* modes[] = { "ROW SHARE", "ROW EXCLUSIVE", "SHARE UPDATE EXCLUSIVE", "SHARE", "SHARE ROW EXCLUSIVE",
+        "EXCLUSIVE", "ACCESS EXCLUSIVE" };
+    for (const QString& table : tables) {
+        SCOPED_TRACE(table.toStdString());
+        // Reading takes ACCESS SHARE, which holds up no one's reading or writing; nothing stronger.
+        EXPECT_EQ(
+            clerksPsql.attempt(QStringLiteral("LOCK TABLE %1 IN ACCESS SHARE MODE NOWAIT").arg(table)), QString());
+        for (const char* mode : modes)
+            EXPECT_FALSE(
+                clerksPsql.attempt(QStringLiteral("LOCK TABLE %1 IN %2 MODE NOWAIT").arg(table, QLatin1String(mode)))
+                    .isEmpty())
+                << mode;
+        EXPECT_FALSE(clerksPsql.attempt(QStringLiteral("TRUNCATE %1").arg(table)).isEmpty());
+        EXPECT_FALSE(clerksPsql.attempt(QStringLiteral("DELETE FROM %1").arg(table)).isEmpty());
+        // Row locks and changes of every row: where the server takes them, it takes the clerk's own.
+        for (const char* rows : { "FOR UPDATE", "FOR NO KEY UPDATE", "FOR SHARE", "FOR KEY SHARE" })
+            clerksPsql.attempt(QStringLiteral("SELECT 1 FROM %1 %2 NOWAIT").arg(table, QLatin1String(rows)));
+        for (const QString& column : ownerColumn(
+                 QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = '%1'::regclass AND attnum > 0 "
+                                "AND NOT attisdropped")
+                     .arg(table)))
+            clerksPsql.attempt(QStringLiteral("UPDATE %1 SET %2 = %2").arg(table, column));
+    }
+    // Rows under the other clerk's keys would hold up that clerk's next insert of the same key.
+    for (const char* insert :
+        { "INSERT INTO DB_User_Settings (DB_Login_Name, DB_Setting_Name, DB_Setting_Value) VALUES ('%1', 'Held', 'x')",
+            "INSERT INTO DB_Form_Sizes (DB_Login_Name, DB_App_Form_Name, DB_Width_Twips, DB_Height_Twips) "
+            "VALUES ('%1', 'frmCases', 1, 1)",
+            "INSERT INTO DB_Column_Widths (DB_Login_Name, DB_App_Form_Name, DB_App_Grid_Name, DB_Column_Name, "
+            "DB_Width_Twips) VALUES ('%1', 'frmCases', 'zlvwData', 'Case', 1)",
+            "INSERT INTO DB_Users (DB_User_Name) VALUES ('%1_2')" })
+        EXPECT_FALSE(clerksPsql.attempt(QString::fromLatin1(insert).arg(other)).isEmpty()) << insert;
+
+    // The other clerk logs on and saves, with the program and through the user-options window.
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<DatabaseConnection> session = logOn(other, QStringLiteral("Other1"));
+    session->executeStatement(QStringLiteral("SET lock_timeout = '1s'"));
+    EXPECT_EQ(saveOwn(*session, 2), QString());
+    SetDBConnection(std::move(session));
+    DeclaredRecordWindow* options = openEdit(QStringLiteral("frmUserInfo"),
+        ownerValue(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(other)).toInt());
+    ASSERT_NE(options, nullptr);
+    type(options->field(QStringLiteral("ztxtLastName")), QStringLiteral("Moss"));
+    type(options->field(QStringLiteral("ztxtCity")), QStringLiteral("Fairview"));
+    EXPECT_EQ(save(options), QString());
+    // An administrator changes that clerk's row and permissions.
+    const std::unique_ptr<DatabaseConnection> administrator = logOn(admin, QStringLiteral("Admin1"));
+    administrator->executeStatement(QStringLiteral("SET lock_timeout = '1s'"));
+    for (const QString& change :
+        { QStringLiteral("UPDATE DB_Users SET DB_Last_Name = 'Checked' WHERE DB_User_Name = '%1'").arg(other),
+            QStringLiteral(
+                "INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
+                "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 0 FROM DB_Users u, DB_Tables t, "
+                "DB_Table_Actions a WHERE u.DB_User_Name = '%1' AND t.DB_Table_Name = 'Item_Actions' "
+                "AND a.DB_Table_Action_Name = 'Delete'")
+                .arg(other) }) {
+        SCOPED_TRACE(change.toStdString());
+        EXPECT_NO_THROW(administrator->executeStatement(change));
+    }
+    EXPECT_LT(waited.elapsed(), 5000);
+
+    // Whatever the clerk ran, nobody else's row changed.
+    EXPECT_EQ(clerksPsql.run(QStringLiteral("COMMIT")), QString());
+    EXPECT_EQ(ownerValue(othersRows), before);
+    EXPECT_EQ(ownerValue(QStringLiteral("SELECT DB_First_Name || ' ' || DB_Last_Name || ' ' || DB_User_Default_City "
+                                        "FROM DB_Users WHERE DB_User_Name = '%1'")
+                             .arg(other)),
+        QStringLiteral("Round 1002 Checked Fairview"));
+}
+
+// The administrators' page followed as written. One clerk refused Delete in the Table Permission
+// window (which opens with Permission ticked: the page says to untick it), then every clerk at once
+// with the page's own statement, run by the owner: the server refuses each clerk's delete of
+// custody rows, from psql too, and nothing else; administrators are never refused.
+TEST_P(ServerSecurity, TheAdministratorsPageRefusesWhatItSaysItRefuses)
+{
+    const QString admin = database + QStringLiteral("_admin");
+    const QString other = database + QStringLiteral("_other");
+    ASSERT_EQ(addUser(admin, QStringLiteral("Admin1"), true).code, 0);
+    ASSERT_EQ(addUser(other, QStringLiteral("Other1")).code, 0);
+    const PsqlSession clerksPsql(database, clerk, QStringLiteral("Clerk1"));
+    const PsqlSession othersPsql(database, other, QStringLiteral("Other1"));
+    const PsqlSession adminsPsql(database, admin, QStringLiteral("Admin1"));
+    const auto refusals = [](const PsqlSession& psql) {
+        QStringList said;
+        for (const char* table : { "Item_Actions", "Item_Locations", "Item_Transfers" })
+            said << psql.run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        return said;
+    };
+    const QStringList none { QString(), QString(), QString() };
+    ASSERT_EQ(refusals(clerksPsql), none) << "a new database lets every clerk delete custody rows";
+
+    SetDBConnection(logOn(admin, QStringLiteral("Admin1")));
+    DeclaredRecordWindow* permission = openNew(QStringLiteral("frmTablePermission"));
+    ASSERT_NE(permission, nullptr);
+    zFieldBase* permitted = permission->field(QStringLiteral("zchkPermission"));
+    EXPECT_TRUE(permitted->Value().toBool()) << "a new permission opens with Permission ticked";
+    type(permission->field(QStringLiteral("zcbtUser")), clerk);
+    type(permission->field(QStringLiteral("zcbtTable")), QStringLiteral("Item Actions"));
+    type(permission->field(QStringLiteral("zcbtTableAction")), QStringLiteral("Delete"));
+    QTest::keyClick(permitted->inputBox(), Qt::Key_Space);
+    ASSERT_FALSE(permitted->Value().toBool());
+    EXPECT_EQ(save(permission), QString());
+    const QString refused = QStringLiteral("You are not permitted to Delete <Item Action>.");
+    EXPECT_EQ(refusals(clerksPsql), QStringList({ refused, QString(), QString() }));
+    EXPECT_EQ(refusals(othersPsql), none);
+
+    // Every clerk at once: the statement as the page shows it, run by the owner as it says.
+    QFile page(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/docs/ADMINISTRATION.md"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QRegularExpressionMatch statement
+        = QRegularExpression(QStringLiteral("<<'SQL'\\n(INSERT INTO DB_Table_Permissions.*?)\\nSQL\\n"),
+            QRegularExpression::DotMatchesEverythingOption)
+              .match(QString::fromUtf8(page.readAll()));
+    ASSERT_TRUE(statement.hasMatch()) << "the page shows no statement for every clerk";
+    EXPECT_EQ(PsqlSession(database, owner, QStringLiteral("Owner1")).run(statement.captured(1)), QString());
+    const QStringList allRefused { refused, QStringLiteral("You are not permitted to Delete <Item Location>."),
+        QStringLiteral("You are not permitted to Delete <Item Transfer>.") };
+    for (const PsqlSession* psql : { &clerksPsql, &othersPsql }) {
+        EXPECT_EQ(refusals(*psql), allRefused);
+        // Only Delete: the clerks still record custody.
+        EXPECT_EQ(psql->run(QStringLiteral("UPDATE Item_Actions SET Item_Action_ID = Item_Action_ID WHERE false")),
+            QString());
+    }
+    EXPECT_EQ(refusals(adminsPsql), none);
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerSecurity, ::testing::Values(Engine::PostgreSQL), EngineTestName);
