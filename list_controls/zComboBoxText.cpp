@@ -328,14 +328,17 @@ void zComboBoxText::setValue(const QVariant& value)
     const int identity = value.isNull() ? (GeneralItem() ? 0 : -1) : value.toInt();
     if (identity == m_current)
         return;
-    if (identity > 0 && identity == m_ownRecord)
-        showOwnRecord();
+    const bool own = identity > 0 && identity == m_ownRecord;
+    const bool listed = m_list->rowOfIdentity(identity) >= 0 || (own && m_list->leftOutEntry());
     // A kept list may have been read before another user added the record: the record's own
     // row joins the list.
-    if (identity > 0 && m_list->rowOfIdentity(identity) < 0 && SharedPickerLists::isKept(m_populateSQL))
+    if (identity > 0 && !listed && SharedPickerLists::isKept(m_populateSQL))
         AddItemsByID(QString::number(identity));
-    else if (identity > 0 && !m_outsideEntrySQL.isEmpty() && m_list->rowOfIdentity(identity) < 0)
+    else if (identity > 0 && !m_outsideEntrySQL.isEmpty() && !listed)
         addOutsideEntry(identity);
+    // The window's own record, chosen all the same, shows for the window's checks to refuse.
+    if (own)
+        showOwnRecord();
     {
         Adjusting adjusting(m_adjusting);
         selectRow(identity == -1 ? -1 : m_list->rowOfIdentity(identity));
