@@ -1,15 +1,19 @@
 #include "administration/AdministrationWindows.h"
 
 #include "administration/frmCurrentActivity.h"
+#include "core/Database.h"
 #include "core/MessageBoxes.h"
 #include "core/Permissions.h"
+#include "core/Recordset.h"
 #include "core/RemoteLocation.h"
 #include "core/SqlText.h"
+#include "core/Startup.h"
 #include "core/TextUtilities.h"
 #include "declared_windows/DeclaredControl.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/FormRegistry.h"
+#include "form_framework/WindowOpening.h"
 #include "form_framework/zDate.h"
 #include "form_framework/zNumeric.h"
 #include "form_framework/zText.h"
@@ -18,6 +22,7 @@
 #include "reference_tables/GeographyCodes.h"
 #include "reference_tables/TableNames.h"
 
+#include <QBoxLayout>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -191,6 +196,8 @@ const DeclaredControl<zComboBoxText> DefaultCountry { { "frmUserInfo", "frmDBOpt
 const DeclaredControl<zComboBoxText> DefaultState { { "frmUserInfo", "frmDBOptions" }, "zcbtState" };
 const DeclaredControl<zNumeric> BackgroundColour { { "frmDBOptions" }, "znumRGB" };
 const DeclaredControl<zComboBoxText> OwnEmployee { { "frmUserInfo" }, "zcbtEmployee" };
+// Why the user's own options opened by themselves after a log-on.
+const DeclaredControl<QLabel> StartCheckReason { { "frmUserInfo" }, "lblStartCheck" };
 // Server and client.
 const DeclaredControl<zText> UpdateFolders[]
     = { { { "frmFileUpdate" }, "ztxtFolder(0)" }, { { "frmFileUpdate" }, "ztxtFolder(1)" } };
@@ -209,6 +216,37 @@ void resolveTypedCodes(DeclaredRecordWindow& window)
     // A state code is looked up within the country chosen beside it, so a code that several
     // countries share still chooses one state; the list shows that country's states.
     StatesFollowCountry(state, country);
+}
+
+// The line that says why the options opened after a log-on: the names the user row lacks, or,
+// when the database asks for something else, that the options want a look.
+QString startCheckReason(const Recordset& row)
+{
+    const bool lastMissing = NullToString(row.value(QStringLiteral("DB_Last_Name"))).trimmed().isEmpty();
+    const bool firstMissing = NullToString(row.value(QStringLiteral("DB_First_Name"))).trimmed().isEmpty();
+    if (lastMissing && firstMissing)
+        return QStringLiteral("Your first and last names are missing: please fill them in.");
+    if (lastMissing)
+        return QStringLiteral("Your last name is missing: please fill it in.");
+    if (firstMissing)
+        return QStringLiteral("Your first name is missing: please fill it in.");
+    return QStringLiteral("Please check your user options and save them.");
+}
+
+void addStartCheckReason(DeclaredRecordWindow& window)
+{
+    auto* reason = new QLabel(&window);
+    reason->setObjectName(QStringLiteral("lblStartCheck"));
+    reason->setTextFormat(Qt::PlainText);
+    reason->setWordWrap(true);
+    QFont font = reason->font();
+    font.setBold(true);
+    reason->setFont(font);
+    // A little apart from the fields below it.
+    reason->setContentsMargins(0, 0, 0, 4);
+    reason->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(window.layout()))
+        layout->insertWidget(0, reason);
 }
 
 // The current user's own row: never a new one, never another user's.
@@ -237,6 +275,19 @@ DeclaredTable userOptionsTable()
         // administrator flag, is set by those who may edit users.
         if (!CheckTablePermission(QStringLiteral("Edit"), QStringLiteral("DB_Users"), false))
             OwnEmployee.in(window)->setLocked(true);
+        addStartCheckReason(window);
+    };
+    // Opened by the start-up check after a log-on, the window says why, from the row it shows.
+    options.beforeStartParameters = [](DeclaredRecordWindow& window) {
+        const QString name = window.objectName();
+        const QString asked = QString::fromLatin1(kAskedByStartCheck);
+        const bool byCheck = FormParams::contains(name) && FormParams::entry(name).value(asked).toBool();
+        StartCheckReason.in(window)->setVisible(byCheck);
+    };
+    options.rowLoaded = [](DeclaredRecordWindow& window, Recordset& row) {
+        QLabel* reason = StartCheckReason.in(window);
+        if (!reason->isHidden())
+            reason->setText(startCheckReason(row));
     };
     return options;
 }

@@ -11,6 +11,7 @@
 #include "form_framework/FormRegistry.h"
 #include "form_framework/WindowOpening.h"
 #include "form_framework/zFieldBase.h"
+#include "form_framework/zInfo.h"
 #include "list_controls/zComboBoxText.h"
 #include "reference_tables/GeographyCodes.h"
 
@@ -77,6 +78,28 @@ const DeclaredControl<zFieldBase> AddressStreet { { "frmAddress" }, "ztxtStreetA
 const DeclaredControl<zFieldBase> AddressOtherState { { "frmAddress" }, "ztxtOtherState" };
 const DeclaredControl<zFieldBase> AddressZip { { "frmAddress" }, "ztxtZIP" };
 const DeclaredControl<zFieldBase> AreaCode { { "frmTelephone" }, "ztxtTelephone(0)" };
+
+// The city a new address window filled in from the default geography, kept with the window while
+// the field still holds it as filled: it came with the default state, and goes with it.
+const char* const kFilledCity = "filledCity";
+
+void RememberFilledCity(DeclaredRecordWindow& window)
+{
+    window.setProperty(kFilledCity, AddressCity.in(window)->Text());
+}
+
+void ForgetFilledCity(DeclaredRecordWindow& window) { window.setProperty(kFilledCity, QVariant()); }
+
+// A state cleared because the country changed takes the city the window filled in with it, unless
+// the clerk has typed over it.
+void ClearFilledCity(DeclaredRecordWindow& window)
+{
+    zFieldBase* city = AddressCity.in(window);
+    const QString filled = window.property(kFilledCity).toString();
+    if (window.info()->Mode() == FormMode::Add && !filled.isEmpty() && city->Text() == filled)
+        city->setValue(QString());
+    ForgetFilledCity(window);
+}
 
 void ResolveCountryOnLeaving(DeclaredRecordWindow& window)
 {
@@ -288,6 +311,7 @@ DeclaredTable Addresses()
         for (zFieldBase* field : { static_cast<zFieldBase*>(Country.in(window)),
                  static_cast<zFieldBase*>(AddressState.in(window)), AddressCity.in(window) })
             field->SetDefault();
+        RememberFilledCity(window);
     };
     addresses.defaultValueHandler = [](DeclaredRecordWindow& window, const QString& text) {
         zFieldBase* country = Country.in(window);
@@ -295,8 +319,10 @@ DeclaredTable Addresses()
         const AddressFields parts = SplitAddressText(
             text, [countryID](const QString& state) { return FindStateByNameOrCode(state, countryID); });
         AddressStreet.in(window)->setValue(parts.street);
-        if (parts.city)
+        if (parts.city) {
             AddressCity.in(window)->setValue(*parts.city);
+            ForgetFilledCity(window);
+        }
         if (parts.stateID)
             AddressState.in(window)->setValue(*parts.stateID);
         if (parts.otherState)
@@ -309,7 +335,7 @@ DeclaredTable Addresses()
         DefaultFromGeography(AddressState.in(window), QStringLiteral("State_ID"), true);
         DefaultFromGeography(AddressCity.in(window), QStringLiteral("City"), false);
         ResolveCountryOnLeaving(window);
-        StatesFollowCountry(AddressState.in(window), Country.in(window));
+        StatesFollowCountry(AddressState.in(window), Country.in(window), [&window] { ClearFilledCity(window); });
         AddMapActions(window);
     };
     addresses.extendSearchWindow = [](DeclaredSearchWindow& window) { AddMapActions(window); };

@@ -25,6 +25,10 @@ bool RunNewestVersion();
 // An executable whose name begins with "Test" (any case) runs in test mode.
 bool IsTestModeName(const QString& executableName);
 
-// The start-up check "EXEC usp_DB_Check_User_On_Start": true only when it gives exactly the value
-// 0 (the user should complete their own record). No row or a failed call asks nothing.
+// The start-up check "EXEC usp_DB_Check_User_On_Start", made after every log-on: true only when it
+// gives exactly the value 0 (the user should complete their own record). No row or a failed call
+// asks nothing.
 bool UserShouldCompleteRecord();
+// The start parameter with which the main window opens the user's own options (frmUserInfo) when
+// that check asks for them, so that the window can say why it opened.
+inline const char* const kAskedByStartCheck = "AskedByStartCheck";

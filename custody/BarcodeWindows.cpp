@@ -14,7 +14,9 @@
 #include "declared_windows/DeclaredControl.h"
 #include "declared_windows/DeclaredField.h"
 #include "declared_windows/FieldRows.h"
+#include "form_framework/FailureLog.h"
 #include "form_framework/FormRegistry.h"
+#include "form_framework/FormSnapshot.h"
 #include "form_framework/RecordChecks.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
@@ -160,6 +162,35 @@ WriteOutcome writeRowAction(DatabaseConnection& connection, ScannedCode& row, co
     return WriteOnce(connection, key, [&connection, &arguments] {
         return connection.call(QStringLiteral("usp_Evd_Insert_Item_Action"), arguments).valueAt(0, 0);
     });
+}
+
+// Whether the step places its subject at a location (a location code came before its row).
+bool placesAtLocation(const BulkStep& step)
+{
+    for (const ProcedureArgument& argument : step.arguments) {
+        if (argument.name == QLatin1String("Location_ID"))
+            return argument.value.toInt() > 0;
+    }
+    return false;
+}
+
+// The item locations stored with the actions (only an action type whose details are item
+// locations writes one), for the windows that list them. The actions are stored whatever this
+// read gives: a failure leaves those lists as they were and is logged.
+QStringList storedItemLocations(DatabaseConnection& connection, const QList<QVariant>& placedActions)
+{
+    QStringList locations;
+    try {
+        for (const QVariant& action : placedActions) {
+            const Recordset rows = connection.executeStatement(
+                QStringLiteral("SELECT Item_Location_ID FROM Item_Locations WHERE Item_Action_ID = ?"), { action });
+            for (int row = 0; row < rows.recordCount(); ++row)
+                locations << QString::number(rows.valueAt(row, 0).toLongLong());
+        }
+    } catch (...) {
+        LogSwallowedFailure(QStringLiteral("The bulk item action's look-up of its item locations"));
+    }
+    return locations;
 }
 
 // Esc anywhere in the window presses its cancel button (once an open list is closed).
@@ -432,6 +463,8 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
         return;
     }
     int stored = 0;
+    QStringList storedActions;
+    QList<QVariant> placedActions;
     QStringList remaining;
     std::vector<FailedBulkRow> failed;
     bool unreachable = false;
@@ -450,6 +483,9 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
         showCode(row, entry);
         if (entry.done) {
             ++stored;
+            storedActions << QString::number(outcome.identity.toLongLong());
+            if (placesAtLocation(step))
+                placedActions << outcome.identity;
             continue;
         }
         remaining << entry.code;
@@ -462,6 +498,16 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
     for (int index = lvwBarcodes->topLevelItemCount() - 1; index >= 0; --index) {
         if (codeOf(lvwBarcodes->topLevelItem(index)).done)
             delete lvwBarcodes->takeTopLevelItem(index);
+    }
+    // The open lists and pickers of actions (and of item locations) show what the run stored, as
+    // they show a record a window saved: one message per table naming every stored row.
+    if (!storedActions.isEmpty()) {
+        BroadcastDataChanged(
+            DataChangedAction::Added, QStringLiteral("Item_Actions"), storedActions.join(QLatin1Char(',')));
+        const QStringList locations = storedItemLocations(*connection, placedActions);
+        if (!locations.isEmpty())
+            BroadcastDataChanged(
+                DataChangedAction::Added, QStringLiteral("Item_Locations"), locations.join(QLatin1Char(',')));
     }
     if (remaining.isEmpty()) {
         ShowInfoMessage(QStringLiteral("Done"));

@@ -19,6 +19,7 @@
 #include "form_framework/zLabel.h"
 #include "form_framework/zMoney.h"
 #include "form_framework/zNumeric.h"
+#include "list_controls/zComboBoxText.h"
 
 #include <QAbstractButton>
 #include <QGridLayout>
@@ -114,6 +115,12 @@ DeclaredRecordWindow::DeclaredRecordWindow(const DeclaredTable& table)
     z->setRecordNameColumns(table.recordNameColumns());
     z->setSearchSQL(QStringLiteral("SELECT * FROM ") + table.table + QStringLiteral(" WHERE "));
     connect(m_buttons, &zButtonsAddEdit::ActionClick, this, [this](QString& name) { runAction(name); });
+    // A picker of the window's own table (a location's parent) never offers the record shown.
+    for (zComboBoxText* picker : findChildren<zComboBoxText*>()) {
+        if (picker->DataChangedTableName().compare(table.table, Qt::CaseInsensitive) == 0)
+            connect(m_identity, &zIdentity::ValueChanged, picker,
+                [this, picker] { picker->setOwnRecord(m_identity->Value()); });
+    }
     if (m_code[0]) {
         connect(m_identity, &zIdentity::ValueChanged, this, &DeclaredRecordWindow::showRecordCode);
         showRecordCode();

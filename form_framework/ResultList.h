@@ -10,8 +10,9 @@ public:
     virtual QString PopulateSQL() const = 0;
     virtual void setPopulateSQL(const QString& sql) = 0;
     virtual void Populate() = 0;
-    virtual void AddListViewItems(const QString& sql) = 0;
-    virtual void UpdateListViewItems(const QString& sql) = 0;
+    // Add (or renew) the rows the query returns; false when the read failed (reported).
+    virtual bool AddListViewItems(const QString& sql) = 0;
+    virtual bool UpdateListViewItems(const QString& sql) = 0;
     virtual void RemoveListViewItemsByID(const QString& idList) = 0;
     virtual void HighlightOneListViewItem(const QString& key) = 0;
     virtual bool MoveNext() = 0;

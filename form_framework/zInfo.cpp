@@ -32,6 +32,21 @@ namespace {
 enum class SaveAnswer { Save, Discard, Cancel };
 
 constexpr int kMaxRememberedTwips = 32767;
+
+// The identities of a data-changed message's list, each as the digits it was given; anything else
+// in the list names no row.
+QStringList identitiesIn(const QString& idList)
+{
+    QStringList identities;
+    for (const QString& part : idList.split(QLatin1Char(','))) {
+        const QString identity = part.trimmed();
+        bool number = false;
+        identity.toLongLong(&number);
+        if (number)
+            identities << identity;
+    }
+    return identities;
+}
 } // namespace
 
 zInfo::zInfo(DataWindow* window)
@@ -600,14 +615,22 @@ void zInfo::ProcessDataChangedMessage(DataChangedAction action, const QString& t
             }
         } else if (m_mode == FormMode::SearchList || m_mode == FormMode::Pick) {
             if (ResultList* rows = resultList()) {
-                const QString oneRow = m_searchSQLOne + QStringLiteral(" @") + m_identityField + QStringLiteral(" = ") + idList;
-                if (action == DataChangedAction::Added && !m_searchSQLOne.isEmpty()) {
-                    rows->AddListViewItems(oneRow);
-                    rows->HighlightOneListViewItem(QStringLiteral("#") + idList.trimmed());
-                } else if (action == DataChangedAction::Updated && !m_searchSQLOne.isEmpty()) {
-                    rows->UpdateListViewItems(oneRow);
-                } else if (action == DataChangedAction::Deleted) {
+                if (action == DataChangedAction::Deleted) {
                     rows->RemoveListViewItemsByID(idList);
+                } else if (!m_searchSQLOne.isEmpty()) {
+                    // The one-row search takes one identity: a message about several rows (a
+                    // bulk run's) reads each, and stops at the first read that fails.
+                    const QStringList identities = identitiesIn(idList);
+                    for (const QString& identity : identities) {
+                        const QString oneRow = m_searchSQLOne + QStringLiteral(" @") + m_identityField
+                            + QStringLiteral(" = ") + identity;
+                        const bool read = action == DataChangedAction::Added ? rows->AddListViewItems(oneRow)
+                                                                             : rows->UpdateListViewItems(oneRow);
+                        if (!read)
+                            break;
+                    }
+                    if (action == DataChangedAction::Added && !identities.isEmpty())
+                        rows->HighlightOneListViewItem(QStringLiteral("#") + identities.first());
                 }
             }
         }

@@ -167,24 +167,102 @@ PickerListModel::PickerListModel(QObject* parent)
 {
 }
 
-int PickerListModel::count() const
+int PickerListModel::rawCount() const
 {
     if (m_shared)
         return static_cast<int>(m_shared->rows.size()) + (m_lead ? 1 : 0);
     return static_cast<int>(m_entries.size());
 }
 
-const PickerListModel::Entry& PickerListModel::at(int row) const
+const PickerListModel::Entry& PickerListModel::rawAt(int raw) const
 {
     if (!m_shared)
-        return m_entries.at(static_cast<size_t>(row));
+        return m_entries.at(static_cast<size_t>(raw));
     if (m_lead) {
-        if (row == 0)
+        if (raw == 0)
             return *m_lead;
-        --row;
+        --raw;
     }
-    return m_shared->rows.at(static_cast<size_t>(row));
+    return m_shared->rows.at(static_cast<size_t>(raw));
 }
+
+int PickerListModel::rawRowOfIdentity(int identity) const
+{
+    if (!m_shared)
+        return m_lookup.rowOfIdentity(m_entries, identity);
+    if (m_lead && m_lead->identity == identity)
+        return 0;
+    const int row = m_shared->lookup.rowOfIdentity(m_shared->rows, identity);
+    return row < 0 ? -1 : row + (m_lead ? 1 : 0);
+}
+
+int PickerListModel::rawRow(int row) const
+{
+    for (int hidden : m_hidden) {
+        if (hidden > row)
+            break;
+        ++row;
+    }
+    return row;
+}
+
+int PickerListModel::shownRow(int raw) const
+{
+    const auto before = std::lower_bound(m_hidden.begin(), m_hidden.end(), raw);
+    if (before != m_hidden.end() && *before == raw)
+        return -1;
+    return raw - static_cast<int>(before - m_hidden.begin());
+}
+
+void PickerListModel::findLeftOut()
+{
+    m_hidden.clear();
+    if (m_leftOut <= 0)
+        return;
+    const int first = rawRowOfIdentity(m_leftOut);
+    // An identity is seldom held twice (an added record appended beside its row): from its first
+    // row on, every row of it is found.
+    for (int raw = std::max(first, 0); first >= 0 && raw < rawCount(); ++raw) {
+        if (rawAt(raw).identity == m_leftOut)
+            m_hidden.push_back(raw);
+    }
+}
+
+void PickerListModel::setLeftOut(int identity)
+{
+    if (identity <= 0)
+        identity = -1;
+    if (identity == m_leftOut)
+        return;
+    // The rows come into sight, then those of the new identity leave it, each announced to the
+    // views in its place so that a chosen row stays chosen.
+    while (!m_hidden.empty()) {
+        const int raw = m_hidden.front();
+        beginInsertRows({}, raw, raw);
+        m_hidden.erase(m_hidden.begin());
+        endInsertRows();
+    }
+    m_leftOut = identity;
+    std::vector<int> leaving;
+    std::swap(leaving, m_hidden);
+    findLeftOut();
+    std::swap(leaving, m_hidden);
+    for (int raw : leaving) {
+        const int row = shownRow(raw);
+        beginRemoveRows({}, row, row);
+        m_hidden.push_back(raw);
+        endRemoveRows();
+    }
+}
+
+const PickerListModel::Entry* PickerListModel::leftOutEntry() const
+{
+    return m_hidden.empty() ? nullptr : &rawAt(m_hidden.front());
+}
+
+int PickerListModel::count() const { return rawCount() - static_cast<int>(m_hidden.size()); }
+
+const PickerListModel::Entry& PickerListModel::at(int row) const { return rawAt(rawRow(row)); }
 
 void PickerListModel::setEntries(std::vector<Entry> entries)
 {
@@ -194,6 +272,7 @@ void PickerListModel::setEntries(std::vector<Entry> entries)
     m_entries = std::move(entries);
     m_lookup.reset();
     m_widest.reset();
+    findLeftOut();
     endResetModel();
 }
 
@@ -207,6 +286,7 @@ void PickerListModel::setSharedEntries(std::shared_ptr<const SharedEntries> entr
     m_shared = std::move(entries);
     if (!m_shared)
         m_shared = std::make_shared<const SharedEntries>();
+    findLeftOut();
     endResetModel();
 }
 
@@ -229,28 +309,43 @@ void PickerListModel::detach()
 void PickerListModel::insertEntry(int row, const Entry& entry)
 {
     row = std::clamp(row, 0, count());
-    beginInsertRows({}, row, row);
-    if (m_shared && row == 0 && !m_lead) {
+    const int raw = row == count() ? rawCount() : rawRow(row);
+    const bool shown = m_leftOut <= 0 || entry.identity != m_leftOut;
+    if (shown)
+        beginInsertRows({}, row, row);
+    if (m_shared && raw == 0 && !m_lead) {
         m_lead = entry;
     } else {
         detach();
         // An entry appended extends the index at the next look-up; one put before others moves
         // the rows after it.
-        if (row < static_cast<int>(m_entries.size())) {
+        if (raw < static_cast<int>(m_entries.size())) {
             m_lookup.reset();
             m_widest.reset();
         }
-        m_entries.insert(m_entries.begin() + row, entry);
+        m_entries.insert(m_entries.begin() + raw, entry);
     }
-    endInsertRows();
+    for (int& hidden : m_hidden) {
+        if (hidden >= raw)
+            ++hidden;
+    }
+    if (!shown)
+        m_hidden.insert(std::lower_bound(m_hidden.begin(), m_hidden.end(), raw), raw);
+    if (shown)
+        endInsertRows();
 }
 
 void PickerListModel::removeEntry(int row)
 {
+    const int raw = rawRow(row);
     beginRemoveRows({}, row, row);
     detach();
-    const QString gone = m_entries.at(static_cast<size_t>(row)).text;
-    m_entries.erase(m_entries.begin() + row);
+    const QString gone = m_entries.at(static_cast<size_t>(raw)).text;
+    m_entries.erase(m_entries.begin() + raw);
+    for (int& hidden : m_hidden) {
+        if (hidden > raw)
+            --hidden;
+    }
     m_lookup.reset();
     m_widest.rowsChanged(m_entries, { gone }, {});
     endRemoveRows();
@@ -258,8 +353,9 @@ void PickerListModel::removeEntry(int row)
 
 void PickerListModel::setText(int row, const QString& text)
 {
+    const int raw = rawRow(row);
     detach();
-    const QString gone = std::exchange(m_entries.at(static_cast<size_t>(row)).text, text);
+    const QString gone = std::exchange(m_entries.at(static_cast<size_t>(raw)).text, text);
     m_lookup.reset();
     m_widest.rowsChanged(m_entries, { gone }, { text });
     Q_EMIT dataChanged(index(row), index(row));
@@ -272,22 +368,33 @@ void PickerListModel::clear()
 
 int PickerListModel::rowOfIdentity(int identity) const
 {
-    if (!m_shared)
-        return m_lookup.rowOfIdentity(m_entries, identity);
-    if (m_lead && m_lead->identity == identity)
-        return 0;
-    const int row = m_shared->lookup.rowOfIdentity(m_shared->rows, identity);
-    return row < 0 ? -1 : row + (m_lead ? 1 : 0);
+    if (m_leftOut > 0 && identity == m_leftOut)
+        return -1;
+    const int raw = rawRowOfIdentity(identity);
+    return raw < 0 ? -1 : shownRow(raw);
 }
 
 int PickerListModel::rowOfText(const QString& text) const
 {
-    if (!m_shared)
-        return m_lookup.rowOfText(m_entries, text);
-    if (m_lead && m_lead->text.compare(text, Qt::CaseInsensitive) == 0)
-        return 0;
-    const int row = m_shared->lookup.rowOfText(m_shared->rows, text);
-    return row < 0 ? -1 : row + (m_lead ? 1 : 0);
+    int raw = -1;
+    if (!m_shared) {
+        raw = m_lookup.rowOfText(m_entries, text);
+    } else if (m_lead && m_lead->text.compare(text, Qt::CaseInsensitive) == 0) {
+        raw = 0;
+    } else {
+        const int row = m_shared->lookup.rowOfText(m_shared->rows, text);
+        raw = row < 0 ? -1 : row + (m_lead ? 1 : 0);
+    }
+    if (raw < 0)
+        return -1;
+    if (const int row = shownRow(raw); row >= 0)
+        return row;
+    // The first row of the text is out of sight: another of the same text may be shown.
+    for (int next = raw + 1; next < rawCount(); ++next) {
+        if (shownRow(next) >= 0 && rawAt(next).text.compare(text, Qt::CaseInsensitive) == 0)
+            return shownRow(next);
+    }
+    return -1;
 }
 
 int PickerListModel::widestText(const QFont& font) const

@@ -73,6 +73,14 @@ public:
 
     explicit PickerListModel(QObject* parent = nullptr);
 
+    // The rows of one identity kept out of sight (in the parent picker of a record, the record
+    // itself); 0 or less shows every row. Rows of it that arrive later stay out of sight too. Every
+    // function below counts, finds and places only the rows shown.
+    void setLeftOut(int identity);
+    int leftOut() const { return m_leftOut; }
+    // The first row kept out of sight, if any.
+    const Entry* leftOutEntry() const;
+
     int count() const;
     const Entry& at(int row) const;
     void setEntries(std::vector<Entry> entries);
@@ -96,10 +104,20 @@ public:
 private:
     // Makes shared rows the model's own before a change.
     void detach();
+    // Every row held, shown or not ("raw" rows), and the mapping between the two numberings.
+    int rawCount() const;
+    const Entry& rawAt(int raw) const;
+    int rawRowOfIdentity(int identity) const;
+    int rawRow(int row) const;
+    int shownRow(int raw) const;
+    // The raw rows of the left-out identity, found again after the rows were replaced.
+    void findLeftOut();
 
     std::vector<Entry> m_entries; // the rows, unless shared
     Lookup m_lookup; // over m_entries
     Widest m_widest; // over m_entries
     std::shared_ptr<const SharedEntries> m_shared; // when set, the rows are the lead (if any) and these
     std::optional<Entry> m_lead;
+    int m_leftOut = -1;
+    std::vector<int> m_hidden; // raw rows of m_leftOut, ascending
 };

@@ -282,6 +282,27 @@ void zComboBoxText::setRecordCodePrefix(QChar prefix, bool acceptBareIdentity)
     m_acceptBareIdentity = acceptBareIdentity;
 }
 
+void zComboBoxText::setOwnRecord(int identity)
+{
+    m_ownRecord = identity > 0 ? identity : -1;
+    applyOwnRecord();
+}
+
+void zComboBoxText::applyOwnRecord()
+{
+    const int leftOut = m_ownRecord > 0 && m_current != m_ownRecord ? m_ownRecord : -1;
+    if (m_list->leftOut() != leftOut)
+        keepingChoice([this, leftOut] { m_list->setLeftOut(leftOut); });
+}
+
+int zComboBoxText::showOwnRecord()
+{
+    if (m_ownRecord <= 0 || m_list->leftOut() != m_ownRecord || !m_list->leftOutEntry())
+        return -1;
+    keepingChoice([this] { m_list->setLeftOut(-1); });
+    return m_list->rowOfIdentity(m_ownRecord);
+}
+
 void zComboBoxText::redraw()
 {
     if (!m_combo)
@@ -307,12 +328,17 @@ void zComboBoxText::setValue(const QVariant& value)
     const int identity = value.isNull() ? (GeneralItem() ? 0 : -1) : value.toInt();
     if (identity == m_current)
         return;
+    const bool own = identity > 0 && identity == m_ownRecord;
+    const bool listed = m_list->rowOfIdentity(identity) >= 0 || (own && m_list->leftOutEntry());
     // A kept list may have been read before another user added the record: the record's own
     // row joins the list.
-    if (identity > 0 && m_list->rowOfIdentity(identity) < 0 && SharedPickerLists::isKept(m_populateSQL))
+    if (identity > 0 && !listed && SharedPickerLists::isKept(m_populateSQL))
         AddItemsByID(QString::number(identity));
-    else if (identity > 0 && !m_outsideEntrySQL.isEmpty() && m_list->rowOfIdentity(identity) < 0)
+    else if (identity > 0 && !m_outsideEntrySQL.isEmpty() && !listed)
         addOutsideEntry(identity);
+    // The window's own record, chosen all the same, shows for the window's checks to refuse.
+    if (own)
+        showOwnRecord();
     {
         Adjusting adjusting(m_adjusting);
         selectRow(identity == -1 ? -1 : m_list->rowOfIdentity(identity));
@@ -353,7 +379,10 @@ void zComboBoxText::typedText(const QString& text)
 {
     // A typed text that equals an entry (letter case aside) chooses it; any other text chooses
     // nothing. What the user typed stays as typed.
-    const int row = m_list->rowOfText(text.trimmed());
+    int row = m_list->rowOfText(text.trimmed());
+    const PickerListModel::Entry* own = m_list->leftOutEntry();
+    if (row < 0 && own && own->text.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+        row = showOwnRecord();
     if (row != m_combo->currentIndex()) {
         Adjusting adjusting(m_adjusting);
         const int cursor = m_combo->lineEdit()->cursorPosition();
@@ -370,6 +399,7 @@ void zComboBoxText::cboCombo_Change()
     const int row = m_combo->currentIndex();
     m_current = row >= 0 && row < m_list->count() ? m_list->at(row).identity : -1;
     m_notInList = false;
+    applyOwnRecord();
     Q_EMIT Change();
     if (PartOfTheQuery() && !m_filling)
         markWindowChanged();
@@ -444,8 +474,9 @@ bool zComboBoxText::ResolveRecordCode()
         identity = ReadIdentityNumber(text).value_or(0);
     // Only a record the list holds is chosen; otherwise the typed code stays for the user to see
     // (and the check says it matches nothing) rather than vanishing.
-    const int row = identity > 0 ? m_list->rowOfIdentity(identity) : -1;
-    if (row < 0)
+    const bool listed
+        = identity > 0 && (m_list->rowOfIdentity(identity) >= 0 || (identity == m_ownRecord && m_list->leftOutEntry()));
+    if (!listed)
         return false;
     setValue(identity);
     return true;
@@ -515,12 +546,25 @@ QString zComboBoxText::ListText(int row) const { return m_list->at(row).text; }
 
 int zComboBoxText::ListIdentity(int row) const { return m_list->at(row).identity; }
 
+int zComboBoxText::ListRowOf(int identity) const { return m_list->rowOfIdentity(identity); }
+
+void zComboBoxText::keepingChoice(const std::function<void()>& change)
+{
+    Adjusting adjusting(m_adjusting);
+    const int before = m_combo->currentIndex();
+    const int identity = before >= 0 && before < m_list->count() ? m_list->at(before).identity : -1;
+    const QString shown = m_combo->currentText();
+    change();
+    const int row = before < 0 ? -1 : m_list->rowOfIdentity(identity);
+    if (m_combo->currentIndex() != row || m_combo->currentText() != shown) {
+        m_combo->setCurrentIndex(row);
+        m_combo->setEditText(shown);
+    }
+}
+
 void zComboBoxText::appendEntry(const QString& text, int identity, int position)
 {
-    {
-        Adjusting adjusting(m_adjusting);
-        m_list->insertEntry(position < 0 ? m_list->count() : position, { text, identity });
-    }
+    keepingChoice([&] { m_list->insertEntry(position < 0 ? m_list->count() : position, { text, identity }); });
     // A text typed before its entry existed is chosen as soon as the entry arrives.
     if (m_current == -1 && !Text().isEmpty() && Text().compare(text, Qt::CaseInsensitive) == 0)
         setValue(identity);
@@ -638,7 +682,10 @@ void zComboBoxText::UpdateItemsByID(const QString& idList)
             RaiseSilent();
         for (int row = 0; result && result->isOpen() && result->fieldCount() >= 2 && row < result->recordCount();
              ++row) {
-            const int at = m_list->rowOfIdentity(result->valueAt(row, 0).toInt());
+            const int identity = result->valueAt(row, 0).toInt();
+            // The own record's row, out of sight, is renamed too, for when it is typed in.
+            const int at = identity == m_ownRecord && m_list->leftOut() == identity ? showOwnRecord()
+                                                                                    : m_list->rowOfIdentity(identity);
             if (at < 0)
                 continue;
             const QString text = NullToString(result->valueAt(row, 1));
@@ -650,6 +697,7 @@ void zComboBoxText::UpdateItemsByID(const QString& idList)
         }
         CloseRecordset(result);
     });
+    applyOwnRecord();
 }
 
 void zComboBoxText::RemoveItemsByID(const QString& idList)

@@ -7,6 +7,8 @@
 
 #include <QChar>
 #include <QString>
+
+#include <functional>
 #include <optional>
 
 class PickerListModel;
@@ -55,6 +57,10 @@ public:
     // record of that identity when the field is left; a bare number too when asked.
     QChar RecordCodePrefix() const { return m_codePrefix; }
     void setRecordCodePrefix(QChar prefix, bool acceptBareIdentity = false);
+    // For a list of the window's own table (a location's parent location): the record the window
+    // edits, which the list never offers; 0 or less for none. Chosen all the same (stored so, or
+    // its code or name typed in), it shows, for the window's checks to refuse.
+    void setOwnRecord(int identity);
 
     // --- Value ----------------------------------------------------------------------------------
     // -1 nothing chosen (or not applicable), 0 "<All>", else the chosen identity.
@@ -80,6 +86,8 @@ public:
     int ListCount() const;
     QString ListText(int row) const;
     int ListIdentity(int row) const;
+    // The row of the entry of that identity, -1 when the list does not offer it.
+    int ListRowOf(int identity) const;
     // The change handling of the inner list: the chosen identity follows the selected entry.
     void cboCombo_Change();
     // Applies the record-code rule now (the field does it itself when it is left).
@@ -113,6 +121,13 @@ private:
     // field left empty must stay empty, however few entries the table holds.
     bool choosesOnlyEntry() const;
     void appendEntry(const QString& text, int identity, int position = -1);
+    // Runs a change of the list that leaves the choice and the shown text as they were: a combo
+    // box whose list was empty would otherwise take the first entry that arrives.
+    void keepingChoice(const std::function<void()>& change);
+    // Keeps the own record out of the list unless it is the choice.
+    void applyOwnRecord();
+    // The own record brought into the list to be chosen; its row, or -1 when the list lacks it.
+    int showOwnRecord();
     void addOutsideEntry(int identity);
     void selectRow(int row);
     void typedText(const QString& text);
@@ -135,6 +150,7 @@ private:
     QChar m_codePrefix;
     bool m_acceptBareIdentity = false;
     int m_current = -1;
+    int m_ownRecord = -1;
     bool m_notInList = false;
     int m_adjusting = 0; // selection changes made by the control itself
     bool m_filling = false; // a fill's own selection does not mark the window changed

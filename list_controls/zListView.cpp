@@ -311,10 +311,10 @@ void zListView::appendRows(std::shared_ptr<const Recordset> result)
         RaiseSilent();
 }
 
-void zListView::AddListViewItems(const QString& sql)
+bool zListView::AddListViewItems(const QString& sql)
 {
     ActionScope action(kModule, QStringLiteral("Act_AddListViewItemsSQL"), QStringLiteral("Add Items To List View From SQL"));
-    action.run([&] {
+    const bool read = action.run([&] {
         // The other grids this data-changed message reaches share the read.
         std::shared_ptr<const Recordset> result;
         if (!SharedReads::open(sql, result))
@@ -343,12 +343,13 @@ void zListView::AddListViewItems(const QString& sql)
         widenForRows(rows);
     });
     updateCountText();
+    return read;
 }
 
-void zListView::UpdateListViewItems(const QString& sql)
+bool zListView::UpdateListViewItems(const QString& sql)
 {
     ActionScope action(kModule, QStringLiteral("Act_UpdateListViewItemsSQL"), QStringLiteral("Update List View Items From SQL"));
-    action.run([&] {
+    return action.run([&] {
         std::shared_ptr<const Recordset> result;
         if (!SharedReads::open(sql, result))
             RaiseSilent();

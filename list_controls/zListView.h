@@ -41,8 +41,8 @@ public:
 
     // --- Filling --------------------------------------------------------------------------------
     void Populate() override;
-    void AddListViewItems(const QString& sql) override;
-    void UpdateListViewItems(const QString& sql) override;
+    bool AddListViewItems(const QString& sql) override;
+    bool UpdateListViewItems(const QString& sql) override;
     void RemoveListViewItemsByID(const QString& idList) override;
     void HighlightOneListViewItem(const QString& key) override;
 

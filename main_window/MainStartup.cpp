@@ -42,8 +42,7 @@ frmMain* Main()
     auto* main = new frmMain;
     main->Load();
     main->showOnScreen();
-    if (UserShouldCompleteRecord())
-        main->mnuUserInfo_Click();
+    main->CheckUserRecord();
     splash.reset();
     return main;
 }

@@ -58,6 +58,9 @@ public:
     void mnuPopulate_Click();
     // The current user's own record (frmUserInfo) in edit mode.
     void mnuUserInfo_Click();
+    // The start-up check of the user's own record, run after every log-on (at start, after a
+    // log-off, on switching to another database): the record opens when the database asks for it.
+    void CheckUserRecord();
     void RunMenuKey(const QString& key);
     void MenuItemClick(QAction* item);
     void BuildWindowMenu();
@@ -119,6 +122,8 @@ private:
     void subWindowActivated(QMdiSubWindow* window);
     void paintDisconnected();
     void showCommandTimeout();
+    // The user's own options; asked by the start-up check, the window is told so.
+    void openUserOptions(bool askedByStartCheck);
     void setBackgroundColor(long color);
     QAction* addItem(QMenu* menu, const QString& name, const QString& caption);
 

@@ -5,7 +5,6 @@
 #include "core/Actions.h"
 #include "core/AppError.h"
 #include "core/AppInfo.h"
-#include "form_framework/ChildWindows.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/DatabaseList.h"
@@ -13,6 +12,8 @@
 #include "core/Platform.h"
 #include "core/RegistrySettings.h"
 #include "core/Settings.h"
+#include "core/Startup.h"
+#include "form_framework/ChildWindows.h"
 #include "form_framework/WindowOpening.h"
 #include "main_window/frmAbout.h"
 #include "main_window/frmChangePassword.h"
@@ -102,6 +103,7 @@ void frmMain::Logoff()
         return; // the program is ending
     SetMainFormOnLine();
     showCommandTimeout();
+    CheckUserRecord();
 }
 
 void frmMain::SwitchDatabase(int number)
@@ -135,6 +137,8 @@ void frmMain::SwitchDatabase(int number)
     }
     SetMainFormOnLine();
     showCommandTimeout();
+    // A log-on to another database: its own start-up check.
+    CheckUserRecord();
 }
 
 void frmMain::SetQueryTimeout()
@@ -199,14 +203,25 @@ void frmMain::ChangePassword()
     window.exec();
 }
 
-void frmMain::mnuUserInfo_Click()
+void frmMain::mnuUserInfo_Click() { openUserOptions(false); }
+
+void frmMain::openUserOptions(bool askedByStartCheck)
 {
     ActionScope action(QStringLiteral("frmMain"), QStringLiteral("mnuUserInfo_Click"), QStringLiteral("Open User Options"));
     action.run([&] {
         const int identity = identityOf(GetSQLValue(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID")),
                                         QStringLiteral("your user record"));
-        OpenRecordForEdit(QStringLiteral("frmUserInfo"), identity);
+        StartParameters reason;
+        if (askedByStartCheck)
+            reason.emplace_back(QString::fromLatin1(kAskedByStartCheck), true);
+        OpenRecordForEdit(QStringLiteral("frmUserInfo"), identity, reason);
     });
+}
+
+void frmMain::CheckUserRecord()
+{
+    if (UserShouldCompleteRecord())
+        openUserOptions(true);
 }
 
 void frmMain::DBOptions()

@@ -43,7 +43,7 @@ void ResolveStateCode(PickerField* picker, int countryID)
     chooseTheOnlyRow(picker, sql + QStringLiteral(" ORDER BY State_ID LIMIT 2"));
 }
 
-void StatesFollowCountry(zComboBoxText* state, zComboBoxText* country)
+void StatesFollowCountry(zComboBoxText* state, zComboBoxText* country, std::function<void()> stateCleared)
 {
     const QString everyState = QStringLiteral("EXEC usp_Evd_DropDown_States");
     state->setOutsideEntrySQL(QStringLiteral("SELECT State_ID, State_Name FROM States WHERE State_ID = %1"));
@@ -52,18 +52,25 @@ void StatesFollowCountry(zComboBoxText* state, zComboBoxText* country)
         const int countryID = country->Value().toInt();
         return countryID > 0 ? countryID : 0;
     };
-    QObject::connect(country, &zComboBoxText::Change, state, [follower, everyState, chosenCountry] {
+    QObject::connect(country, &zComboBoxText::Change, state, [follower, everyState, chosenCountry, stateCleared] {
         const int countryID = chosenCountry();
         const QString sql = countryID > 0 ? everyState + QStringLiteral(" @Country_ID = ") + QString::number(countryID)
                                           : everyState;
         if (!follower || sql == follower->PopulateSQL())
             return;
-        // The state chosen stays chosen; one of another country is refused at the save.
-        const QVariant chosen = follower->Value();
+        // A state of the new country stays chosen; one of another country goes, rather than stay
+        // beside the new country's states as an entry of its own.
+        const int chosen = follower->Value().toInt();
         follower->setPopulateSQL(sql);
         follower->Populate();
-        if (chosen.toInt() > 0)
+        if (chosen <= 0)
+            return;
+        if (follower->ListRowOf(chosen) >= 0) {
             follower->setValue(chosen);
+            return;
+        }
+        if (stateCleared)
+            stateCleared();
     });
     QObject::connect(state, &zComboBoxText::DropDownLostFocus, state,
         [state, chosenCountry] { ResolveStateCode(state, chosenCountry()); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class PickerField;
 class zComboBoxText;
 
@@ -15,6 +17,7 @@ void ResolveStateCode(PickerField* picker, int countryID = 0);
 
 // A state picker beside its country picker: the list holds the chosen country's states (every
 // state while no country is chosen), a state code typed is looked up within that country, and the
-// final check refuses a state of another country (one loaded, a default, or chosen before the
-// country changed: it stays chosen and shown), naming both.
-void StatesFollowCountry(zComboBoxText* state, zComboBoxText* country);
+// final check refuses a state of another country (one loaded or a default: it stays chosen and
+// shown), naming both. A country chosen after the state clears a state that is not one of its
+// own, and then runs stateCleared (for what came with that state).
+void StatesFollowCountry(zComboBoxText* state, zComboBoxText* country, std::function<void()> stateCleared = {});

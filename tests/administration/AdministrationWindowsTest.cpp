@@ -302,47 +302,67 @@ TEST_P(AdministrationWindows, TheUsersOwnPromptBoxIsTheSettingTheSwitchReads)
     EXPECT_TRUE(setting.toBool());
 }
 
-// Both options windows: the default state's list follows the default country, and a default state
-// of another country is refused, naming both.
+// Both options windows: the default state's list follows the default country; another country
+// clears a state that is not one of its own, and a pair stored so elsewhere is shown and refused,
+// naming both.
 TEST_P(AdministrationWindows, TheDefaultStateFollowsTheDefaultCountry)
 {
     const int me = idOf(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = SUSER_NAME()"));
     const int options = idOf(QStringLiteral("SELECT MIN(DB_App_Option_ID) FROM DB_App_Options"));
     const int us = idOf(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'US'"));
-    const int canadianStates = idOf(QStringLiteral(
-        "SELECT COUNT(*) FROM States s JOIN Countries c ON c.Country_ID = s.Country_ID WHERE c.Country_Code_2 = 'CA'"));
+    const int canada = idOf(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'CA'"));
+    const int illinois
+        = idOf(QStringLiteral("SELECT State_ID FROM States WHERE State_Name = 'Illinois' AND Country_ID = %1").arg(us));
+    const int canadianStates = idOf(QStringLiteral("SELECT COUNT(*) FROM States WHERE Country_ID = %1").arg(canada));
     ASSERT_GT(canadianStates, 0);
+    ASSERT_GT(illinois, 0);
     const struct {
         const char* window;
         int identity;
+        const char* countryColumn;
         const char* stateColumn;
         const char* table;
         const char* key;
-    } cases[] = { { "frmUserInfo", me, "DB_User_Default_State_ID", "DB_Users", "DB_User_ID" },
-        { "frmDBOptions", options, "DB_Default_State_ID", "DB_App_Options", "DB_App_Option_ID" } };
+    } cases[]
+        = { { "frmUserInfo", me, "DB_User_Default_Country_ID", "DB_User_Default_State_ID", "DB_Users", "DB_User_ID" },
+              { "frmDBOptions", options, "DB_Default_Country_ID", "DB_Default_State_ID", "DB_App_Options",
+                  "DB_App_Option_ID" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
+        const QString storedState = QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = %4")
+                                        .arg(QLatin1String(c.stateColumn), QLatin1String(c.table), QLatin1String(c.key))
+                                        .arg(c.identity);
         DeclaredRecordWindow* window = openEdit(QString::fromLatin1(c.window), c.identity);
         ASSERT_NE(window, nullptr);
         auto* state = qobject_cast<zComboBoxText*>(window->field(QStringLiteral("zcbtState")));
         ASSERT_NE(state, nullptr);
         type(window->field(QStringLiteral("zcbtCountry")), QStringLiteral("United States"));
         type(state, QStringLiteral("Illinois"));
-        ASSERT_GT(state->Value().toInt(), 0);
+        ASSERT_EQ(state->Value().toInt(), illinois);
         type(window->field(QStringLiteral("zcbtCountry")), QStringLiteral("Canada"));
-        EXPECT_EQ(state->ListCount(), canadianStates + 1) << "Canada's states and the state still chosen";
-        EXPECT_EQ(save(window), QStringLiteral("Default State <Illinois> is not a state of Default Country <Canada>."));
-        EXPECT_NE(idOf(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE %3 = %4")
-                           .arg(QLatin1String(c.stateColumn), QLatin1String(c.table), QLatin1String(c.key))
-                           .arg(c.identity)),
-            state->Value().toInt());
-        type(window->field(QStringLiteral("zcbtCountry")), QStringLiteral("United States"));
+        EXPECT_EQ(state->Value().toInt(), -1);
+        EXPECT_EQ(state->Text(), QString());
+        EXPECT_EQ(state->ListCount(), canadianStates) << "Canada's states only";
         EXPECT_EQ(save(window), QString());
-        EXPECT_EQ(idOf(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
-                           .arg(QLatin1String(c.stateColumn), QLatin1String(c.table), QLatin1String(c.key))
-                           .arg(c.identity)),
-            state->Value().toInt());
-        EXPECT_EQ(idOf(QStringLiteral("SELECT Country_ID FROM States WHERE State_ID = %1").arg(state->Value().toInt())), us);
+        EXPECT_EQ(idOf(storedState), 0);
+        UnloadWindow(window);
+        QApplication::processEvents();
+
+        owner().executeStatement(QStringLiteral("UPDATE %1 SET %2 = %3, %4 = %5 WHERE %6 = %7")
+                                     .arg(QLatin1String(c.table), QLatin1String(c.countryColumn))
+                                     .arg(canada)
+                                     .arg(QLatin1String(c.stateColumn))
+                                     .arg(illinois)
+                                     .arg(QLatin1String(c.key))
+                                     .arg(c.identity));
+        window = openEdit(QString::fromLatin1(c.window), c.identity);
+        ASSERT_NE(window, nullptr);
+        state = qobject_cast<zComboBoxText*>(window->field(QStringLiteral("zcbtState")));
+        EXPECT_EQ(state->Value().toInt(), illinois) << "shown as stored";
+        type(window->field(QStringLiteral("ztxtCity")), QStringLiteral("Ottawa"));
+        EXPECT_EQ(save(window), QStringLiteral("Default State <Illinois> is not a state of Default Country <Canada>."));
+        EXPECT_EQ(idOf(storedState), illinois);
+        window->info()->setDataChanged(false);
         UnloadWindow(window);
         QApplication::processEvents();
     }

@@ -179,6 +179,42 @@ TEST_P(CaseWindows, TypedCaseCodesInTheConnectUpPicker)
     }
 }
 
+// The first save adds the case to every list of cases, its own Connect Up Case picker's included:
+// that picker never offers the case itself and stays empty, so the next save goes through. Typed
+// in, the case itself is refused as before.
+TEST_P(CaseWindows, TheConnectUpPickerNeverOffersTheCaseItself)
+{
+    const int other = addCase(QStringLiteral("A-1"));
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmCase"));
+    ASSERT_NE(window, nullptr);
+    auto* connectUp = qobject_cast<zComboBoxText*>(field(window, "zcbtConnectUpCase"));
+    ASSERT_NE(connectUp, nullptr);
+    type(field(window, "ztxtCaseNumber"), QStringLiteral("B-7"));
+    type(field(window, "zdatCaseDateTime"), QStringLiteral("03/07/2004 9:15 PM"));
+    fillRequired(window);
+    ASSERT_EQ(save(window), QString());
+    const int own = window->identity()->Value();
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(connectUp->Value().toInt(), -1);
+    EXPECT_EQ(connectUp->Text(), QString());
+    EXPECT_LT(connectUp->ListRowOf(own), 0) << "the case itself is not offered";
+    EXPECT_GE(connectUp->ListRowOf(other), 0);
+
+    type(field(window, "ztxtInvoice"), QStringLiteral("INV-9"));
+    EXPECT_EQ(save(window), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Cases WHERE Case_ID = %1 AND Connect_Up_Case_ID IS NULL "
+                                   "AND Invoice_Number = 'INV-9'")
+                        .arg(own)),
+        1);
+
+    type(connectUp, QStringLiteral("B-7"));
+    EXPECT_EQ(connectUp->Value().toInt(), own);
+    EXPECT_TRUE(save(window).contains(QStringLiteral("The case cannot connect to itself")));
+    type(connectUp, QStringLiteral("A-1"));
+    EXPECT_EQ(save(window), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT Connect_Up_Case_ID FROM Cases WHERE Case_ID = %1").arg(own)), other);
+}
+
 TEST_P(CaseWindows, CaseNumbersAreUniqueInAnyLetterCaseAndDatesBounded)
 {
     addCase(QStringLiteral("ab-7"));

@@ -402,8 +402,9 @@ TEST_P(PeopleWindows, AddressDefaultsAndTypedAddress)
     EXPECT_TRUE(bare->field(QStringLiteral("ztxtCity"))->IsMissing());
 }
 
-// The state list follows the country chosen (every state without one). A state of another country,
-// chosen before the country changed or stored so, stays shown and the save is refused naming both.
+// The state list follows the country chosen (every state without one); another country clears a
+// state that is not one of its own. A state of another country stored so stays shown and the save
+// is refused naming both.
 TEST_P(PeopleWindows, TheStateListFollowsTheCountryAndAStateOfAnotherCountryIsRefused)
 {
     const int us = count(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'US'"));
@@ -440,17 +441,14 @@ TEST_P(PeopleWindows, TheStateListFollowsTheCountryAndAStateOfAnotherCountryIsRe
     type(window->field(QStringLiteral("zcbtState")), QStringLiteral("IL"));
     EXPECT_EQ(chosen(window, "zcbtState"), illinois) << "a code within the country";
 
-    // Illinois stays chosen when the country becomes Canada; the save names both.
+    // Illinois goes when the country becomes Canada, and stays out of Canada's list.
     type(window->field(QStringLiteral("zcbtCountry")), QStringLiteral("Canada"));
     ASSERT_EQ(chosen(window, "zcbtCountry"), canada);
-    EXPECT_EQ(chosen(window, "zcbtState"), illinois);
-    EXPECT_TRUE(listed(window).contains(ontario));
+    EXPECT_EQ(chosen(window, "zcbtState"), 0);
+    EXPECT_EQ(window->field(QStringLiteral("zcbtState"))->Text(), QString());
+    EXPECT_EQ(listed(window), statesOf(QStringLiteral(" WHERE Country_ID = %1").arg(canada)));
     type(window->field(QStringLiteral("ztxtStreetAddress(0)")), QStringLiteral("1 Elm St"));
     type(window->field(QStringLiteral("ztxtCity")), QStringLiteral("Toronto"));
-    EXPECT_EQ(save(window), QStringLiteral("State <Illinois> is not a state of Country <Canada>."));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Addresses")), 0);
-    ASSERT_FALSE(Prompts().boxes.empty());
-    EXPECT_EQ(Prompts().boxes.back().title, QStringLiteral("Fields Validation"));
     type(window->field(QStringLiteral("zcbtState")), QStringLiteral("Ontario"));
     EXPECT_EQ(save(window), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Addresses WHERE Country_ID = %1 AND State_ID = %2")
@@ -473,6 +471,62 @@ TEST_P(PeopleWindows, TheStateListFollowsTheCountryAndAStateOfAnotherCountryIsRe
     type(edit->field(QStringLiteral("ztxtCity")), QStringLiteral("Ottawa"));
     EXPECT_EQ(save(edit), QStringLiteral("State <Illinois> is not a state of Country <Canada>."));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Addresses WHERE City = 'Ottawa'")), 0);
+}
+
+// A new address starts on the default country, state and city. Another country clears the default
+// state, and the city the window filled in with it unless the clerk typed over it; a state of the
+// chosen country stays, and so does its city.
+TEST_P(PeopleWindows, ACountryChangeClearsTheDefaultStateAndTheCityThatCameWithIt)
+{
+    const int us = count(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'US'"));
+    const int canada = count(QStringLiteral("SELECT Country_ID FROM Countries WHERE Country_Code_2 = 'CA'"));
+    const int illinois = count(
+        QStringLiteral("SELECT State_ID FROM States WHERE State_Name = 'Illinois' AND Country_ID = %1").arg(us));
+    owner().executeStatement(QStringLiteral("UPDATE DB_App_Options SET DB_Default_Country_ID = %1, "
+                                            "DB_Default_State_ID = %2, DB_Default_City = 'Springfield' "
+                                            "WHERE DB_Database_Code = DB_NAME()")
+                                 .arg(us)
+                                 .arg(illinois));
+    const struct {
+        const char* name;
+        const char* city; // typed by the clerk before the country changes; null: as filled in
+        const char* country;
+        int state;
+        const char* cityAfter;
+    } cases[] = {
+        { "the filled-in city goes with the state", nullptr, "Canada", 0, "" },
+        { "a city typed over stays", "Peoria", "Canada", 0, "Peoria" },
+        { "no country keeps both: every state is listed", nullptr, "", illinois, "Springfield" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeclaredRecordWindow* window = openNew(QStringLiteral("frmAddress"));
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(chosen(window, "zcbtState"), illinois);
+        ASSERT_EQ(window->field(QStringLiteral("ztxtCity"))->Text(), QStringLiteral("Springfield"));
+        if (c.city)
+            type(window->field(QStringLiteral("ztxtCity")), QLatin1String(c.city));
+        if (*c.country)
+            type(window->field(QStringLiteral("zcbtCountry")), QLatin1String(c.country));
+        else
+            window->field(QStringLiteral("zcbtCountry"))->setValue(QVariant());
+        EXPECT_EQ(chosen(window, "zcbtState"), c.state);
+        EXPECT_EQ(window->field(QStringLiteral("zcbtState"))->Text(), c.state ? QStringLiteral("Illinois") : QString());
+        EXPECT_EQ(window->field(QStringLiteral("ztxtCity"))->Text(), QLatin1String(c.cityAfter));
+        closeAll();
+    }
+
+    // A stored address is the clerk's: a country change clears its state, never its city.
+    const int stored = insert(QStringLiteral("INSERT INTO Addresses (Country_ID, State_ID, Street_Address_1, City) "
+                                             "VALUES (%1, %2, '3 Elm St', 'Springfield') RETURNING Address_ID")
+                                  .arg(us)
+                                  .arg(illinois));
+    DeclaredRecordWindow* edit = openEdit(QStringLiteral("frmAddress"), stored);
+    ASSERT_NE(edit, nullptr);
+    type(edit->field(QStringLiteral("zcbtCountry")), QStringLiteral("Canada"));
+    EXPECT_EQ(chosen(edit, "zcbtCountry"), canada);
+    EXPECT_EQ(chosen(edit, "zcbtState"), 0);
+    EXPECT_EQ(edit->field(QStringLiteral("ztxtCity"))->Text(), QStringLiteral("Springfield"));
 }
 
 // Esc with a pop-up open (a picker's list, its "..." menu, a completer's list) closes only the

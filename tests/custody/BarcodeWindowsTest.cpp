@@ -14,6 +14,8 @@
 #include "core/SqlText.h"
 #include "custody/BarcodeWindows.h"
 #include "custody/CustodyWindows.h"
+#include "declared_windows/DeclaredRecordWindow.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
 #include "form_framework/zCheckBox.h"
@@ -21,6 +23,7 @@
 #include "form_framework/zInfo.h"
 #include "form_framework/zMemo.h"
 #include "list_controls/zComboBoxText.h"
+#include "list_controls/zListView.h"
 #include "support/CaseRows.h"
 #include "support/PromptRecorder.h"
 
@@ -382,6 +385,66 @@ TEST_P(BarcodeWindows, BulkRunTakesPerformerAndLocationFromTheCodesBeforeEachRow
         ASSERT_FALSE(Prompts().boxes.empty());
         EXPECT_EQ(Prompts().boxes.back().text, run.message);
     }
+}
+
+// The lists open while a bulk run stores its actions follow it as they follow a record window's
+// save: the item actions populated before the run list every action it stored, the item locations
+// the locations stored with them, and an item location's action picker offers the new actions.
+TEST_P(BarcodeWindows, OpenListsShowWhatABulkRunStored)
+{
+    const auto identities = [this](const QString& sql) {
+        QStringList found;
+        std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
+        for (int row = 0; rows && row < rows->recordCount(); ++row)
+            found << rows->valueAt(row, 0).toString();
+        CloseRecordset(rows);
+        found.sort();
+        return found;
+    };
+    const auto listed = [](DeclaredSearchWindow* search) {
+        int selected = 0;
+        search->grid()->SelectAll();
+        QStringList found = search->grid()->GetSelectedItems(selected).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (QString& identity : found)
+            identity = identity.trimmed();
+        found.sort();
+        return found;
+    };
+    const QString earlier = QString::number(insert(
+        QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, "
+                       "Item_Action_Date_Time) VALUES (%1, %2, %3, '2024-03-08 10:00:00') RETURNING Item_Action_ID")
+            .arg(item)
+            .arg(actionType)
+            .arg(employee)));
+    DeclaredSearchWindow* actions = openSearch(QStringLiteral("frmItemActions"));
+    DeclaredSearchWindow* locations = openSearch(QStringLiteral("frmItemLocations"));
+    DeclaredRecordWindow* placing = openNew(QStringLiteral("frmItemLocation"));
+    ASSERT_TRUE(actions && locations && placing);
+    actions->PopulateData();
+    locations->PopulateData();
+    ASSERT_EQ(listed(actions), QStringList { earlier });
+    ASSERT_TRUE(listed(locations).isEmpty());
+    auto* picker = qobject_cast<zComboBoxText*>(field(placing, "zcbtItemAction"));
+    ASSERT_NE(picker, nullptr);
+    const int held = picker->Value().toInt();
+
+    scan({ code('L', location), code('E', employee), code('I', item), code('C', caseID), code('B', batch) });
+    window->ResolveBarcodes();
+    setRun(true, -1);
+    Prompts().clear();
+    window->ProcessAll(bulk);
+    ASSERT_FALSE(Prompts().boxes.empty());
+    ASSERT_EQ(Prompts().boxes.back().text, QStringLiteral("Done"));
+
+    const QStringList stored = identities(QStringLiteral("SELECT CAST(Item_Action_ID AS TEXT) FROM Item_Actions"));
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(listed(actions), stored) << "without Populate";
+    const QStringList placed = identities(QStringLiteral("SELECT CAST(Item_Location_ID AS TEXT) FROM Item_Locations"));
+    ASSERT_EQ(placed.size(), 3);
+    EXPECT_EQ(listed(locations), placed);
+    for (const QString& action : stored)
+        EXPECT_GE(picker->ListRowOf(action.toInt()), 0) << "action " << action.toStdString();
+    EXPECT_EQ(picker->Value().toInt(), held) << "the picker offers the new actions and keeps its choice";
 }
 
 TEST_P(BarcodeWindows, BulkRunStoresTheDateAsWrittenWhateverTheDesktopsDateOrder)

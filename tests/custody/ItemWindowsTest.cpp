@@ -723,6 +723,67 @@ TEST_P(ItemWindows, AParentThatWouldCloseTheTreeIsRefused)
         0);
 }
 
+// A tree's parent picker lists the window's own table: it never offers the record being edited,
+// not even right after its first save adds it to every list, and an empty picker stays empty as
+// its list grows. The record's own code or name typed in is refused as a parent.
+TEST_P(ItemWindows, AParentPickerNeverOffersTheRecordItself)
+{
+    const struct {
+        const char* window;
+        const char* picker;
+        const char* table;
+        const char* identity;
+        const char* parentColumn;
+        bool typesCode; // the record itself typed as its "L-" code, else by its name
+        QString refusal;
+    } cases[] = {
+        { "frmLocation", "zcbtParentLocation", "Locations", "Location_ID", "Parent_Location_ID", true,
+            QStringLiteral("Parent Location cannot be the location itself or one of its sublocations.") },
+        { "frmItemModel", "zcbtParentModel", "Item_Models", "Item_Model_ID", "Parent_Item_Model_ID", false,
+            QStringLiteral("Parent Model cannot be the model itself or one of its submodels.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        // The first record of its table: the list was empty when the windows opened.
+        owner().executeStatement(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.table)));
+        DeclaredRecordWindow* window = openNew(QString::fromLatin1(c.window));
+        DeclaredRecordWindow* beside = openNew(QString::fromLatin1(c.window));
+        ASSERT_TRUE(window && beside);
+        auto* parent = qobject_cast<zComboBoxText*>(field(window, c.picker));
+        auto* besideParent = qobject_cast<zComboBoxText*>(field(beside, c.picker));
+        ASSERT_TRUE(parent && besideParent);
+        ASSERT_EQ(parent->ListCount(), 0);
+        type(field(window, "ztxtName"), QStringLiteral("First"));
+        if (c.typesCode)
+            type(field(window, "ztxtCode"), QStringLiteral("F1"));
+        ASSERT_EQ(save(window), QString());
+        const int own = window->identity()->Value();
+        ASSERT_GT(own, 0);
+        EXPECT_EQ(parent->Value().toInt(), -1);
+        EXPECT_EQ(parent->Text(), QString());
+        EXPECT_EQ(parent->ListCount(), 0) << "the record itself is not offered";
+        // The other window's picker takes the new record into its list, not as its choice.
+        EXPECT_EQ(besideParent->ListCount(), 1);
+        EXPECT_EQ(besideParent->Value().toInt(), -1);
+        EXPECT_EQ(besideParent->Text(), QString());
+
+        // The next save is the record's own, with no parent.
+        type(field(window, "ztxtName"), QStringLiteral("First Floor"));
+        EXPECT_EQ(save(window), QString());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IS NULL AND %3 = %4")
+                            .arg(QLatin1String(c.table), QLatin1String(c.parentColumn), QLatin1String(c.identity))
+                            .arg(own)),
+            1);
+
+        // Typed in, the record itself is chosen for the window's check to refuse.
+        type(parent, c.typesCode ? code(QLatin1Char('L'), own) : QStringLiteral("First Floor"));
+        EXPECT_EQ(parent->Value().toInt(), own);
+        EXPECT_EQ(save(window), c.refusal);
+        discard(window);
+        discard(beside);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ItemWindows, ::testing::ValuesIn(TestEngines()), EngineTestName);
 INSTANTIATE_CLERK_SUITE(ItemWindows);
 

@@ -96,7 +96,7 @@ public:
     class FailingList : public FakeResultList {
     public:
         using FakeResultList::FakeResultList;
-        void AddListViewItems(const QString&) override
+        bool AddListViewItems(const QString&) override
         {
             throw AppError(ErrToReport, QStringLiteral("The list is broken."));
         }

@@ -134,8 +134,16 @@ public:
     QString PopulateSQL() const override { return populateSQL; }
     void setPopulateSQL(const QString& sql) override { populateSQL = sql; }
     void Populate() override { calls << QStringLiteral("Populate ") + populateSQL; }
-    void AddListViewItems(const QString& sql) override { calls << QStringLiteral("Add ") + sql; }
-    void UpdateListViewItems(const QString& sql) override { calls << QStringLiteral("Update ") + sql; }
+    bool AddListViewItems(const QString& sql) override
+    {
+        calls << QStringLiteral("Add ") + sql;
+        return true;
+    }
+    bool UpdateListViewItems(const QString& sql) override
+    {
+        calls << QStringLiteral("Update ") + sql;
+        return true;
+    }
     void RemoveListViewItemsByID(const QString& ids) override { calls << QStringLiteral("Remove ") + ids; }
     void HighlightOneListViewItem(const QString& key) override { calls << QStringLiteral("Highlight ") + key; }
     bool MoveNext() override;

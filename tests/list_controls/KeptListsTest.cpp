@@ -163,6 +163,45 @@ TEST_P(KeptLists, TheBoxWidthFollowsTheKeptList)
     EXPECT_TRUE(SharedPickerLists::isKept(kList));
 }
 
+// A picker of its window's own table leaves the record shown out of the shared list without
+// changing it for the other pickers; chosen all the same, even one the kept list lacks, the record
+// shows, and another choice puts it out of sight again.
+TEST_P(KeptLists, TheOwnRecordIsLeftOutOfAKeptListUntilChosen)
+{
+    if (IsSkipped())
+        return;
+    addThings(SharedPickerLists::kKeptFrom);
+    ASSERT_EQ(listed().size(), SharedPickerLists::kKeptFrom);
+    const int second = count(QStringLiteral("SELECT Thing_ID FROM Things WHERE Thing_Name = 'Thing 0002'"));
+    const int third = count(QStringLiteral("SELECT Thing_ID FROM Things WHERE Thing_Name = 'Thing 0003'"));
+    frmPickerHost* window = open<frmPickerHost>(QStringLiteral("frmPickerHost"));
+    ASSERT_NE(window, nullptr);
+    zComboBoxText* picker = window->picker;
+    picker->setValue(third);
+    picker->setOwnRecord(second);
+    EXPECT_EQ(picker->ListCount(), SharedPickerLists::kKeptFrom - 1);
+    EXPECT_LT(picker->ListRowOf(second), 0);
+    EXPECT_EQ(picker->ListText(1), QStringLiteral("Thing 0003"));
+    EXPECT_EQ(picker->Value().toInt(), third);
+    EXPECT_EQ(picker->Text(), QStringLiteral("Thing 0003"));
+    picker->setText(QStringLiteral("thing 0002"));
+    EXPECT_EQ(picker->Value().toInt(), second) << "typed, the record itself is chosen";
+    picker->setValue(third);
+    EXPECT_LT(picker->ListRowOf(second), 0);
+    EXPECT_EQ(listed().size(), SharedPickerLists::kKeptFrom) << "the other pickers keep the whole list";
+
+    // Added without a message after the list was kept: loaded as the picker's value, it is chosen.
+    const int quiet = addThing(QStringLiteral("Aardvark"));
+    picker->setOwnRecord(quiet);
+    picker->setValue(quiet);
+    EXPECT_EQ(picker->Value().toInt(), quiet);
+    EXPECT_EQ(picker->Text(), QStringLiteral("Aardvark"));
+    picker->setValue(QVariant());
+    EXPECT_LT(picker->ListRowOf(quiet), 0);
+    EXPECT_EQ(picker->Text(), QString());
+    UnloadWindow(window);
+}
+
 TEST_P(KeptLists, AShortListIsReadEachTime)
 {
     if (IsSkipped())

@@ -1,6 +1,7 @@
 // A clerk's first log-on through the program's start: a log-in made as the administrator makes
 // one (PostgreSQL: --add-user; SQLite: --create-login) has a user row without names, so the start
-// opens the clerk's own options; the clerk saves them, and the next start opens nothing.
+// opens the clerk's own options; the clerk saves them, and the next start opens nothing. Every
+// log-on is such a start: after a log-off, and on switching to another database.
 
 #include "administration/AdministrationWindows.h"
 #include "core/AppInfo.h"
@@ -25,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -32,6 +34,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -79,12 +83,40 @@ protected:
             // and the log-on window asks.
             m_owner->executeStatement(QStringLiteral("DELETE FROM DB_Logins WHERE OS_Account = 1"));
         }
+        m_server = server;
+        m_engineElement = engine;
+        writeSettings({ databaseName });
+    }
+
+    // The program folder's database list: these databases, the first the one the program starts on.
+    void writeSettings(const QStringList& databaseNames)
+    {
+        QString entries;
+        for (const QString& name : databaseNames)
+            entries += QStringLiteral("<Database><Server>%1</Server><Database_Name>%2</Database_Name>%3</Database>")
+                           .arg(m_server, name, m_engineElement);
         QFile settings(m_folder.filePath(QStringLiteral("Settings.xml")));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QStringLiteral("<Settings><Database><Server>%1</Server><Database_Name>%2</Database_Name>%3"
-                                      "</Database><Update_Location></Update_Location></Settings>")
-                           .arg(server, databaseName, engine)
-                           .toUtf8());
+        settings.write(
+            QStringLiteral("<Settings>%1<Update_Location></Update_Location></Settings>").arg(entries).toUtf8());
+    }
+
+    // A second database of the engine, where the log-in (a clerk's of its own on PostgreSQL, where
+    // roles belong to the whole cluster) logs on with a password; its name.
+    QString addSecondDatabase()
+    {
+        m_second = std::make_unique<TestDatabase>(GetParam());
+        if (GetParam() == Engine::PostgreSQL) {
+            m_secondClerk = m_clerk + QStringLiteral("_b");
+            ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_secondClerk) });
+            CreateServerLogin(*m_second->connect(), m_secondClerk, kPassword, false);
+        } else {
+            m_secondClerk = m_clerk;
+            CreateEmbeddedLogin(m_second->target(), m_clerk, kPassword);
+            m_second->connect()->executeStatement(QStringLiteral("DELETE FROM DB_Logins WHERE OS_Account = 1"));
+        }
+        writeSettings({ m_database->target().databaseName, m_second->target().databaseName });
+        return m_second->target().databaseName;
     }
 
     void TearDown() override
@@ -94,14 +126,17 @@ protected:
         CurrentDB() = 0;
         m_owner.reset();
         m_database.reset();
+        m_second.reset();
         if (m_role)
             ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_clerk) });
+        if (m_role && !m_secondClerk.isEmpty())
+            ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_secondClerk) });
         if (!m_savedPath.isEmpty())
             SetMainPath(m_savedPath);
     }
 
-    // Starts the program; the log-on window that opens is answered with the clerk's log-in.
-    frmMain* start()
+    // Runs what shows the log-on window, which is answered with the log-in.
+    void loggingOnAs(const QString& login, const std::function<void()>& run)
     {
         bool answered = false;
         QTimer timer;
@@ -111,15 +146,36 @@ protected:
             if (!logon || answered)
                 return;
             answered = true;
-            logon->ztxtName->box()->setText(m_clerk);
+            logon->ztxtName->box()->setText(login);
             logon->ztxtPassword->box()->setText(kPassword);
             logon->Logon();
         });
         timer.start();
-        m_main = Main();
+        run();
         timer.stop();
         EXPECT_TRUE(answered) << "the log-on window did not open";
+    }
+
+    // Starts the program; the log-on window that opens is answered with the clerk's log-in.
+    frmMain* start()
+    {
+        loggingOnAs(m_clerk, [this] { m_main = Main(); });
         return m_main;
+    }
+
+    // The line on the options window that says why it opened; empty when it shows none.
+    static QString reasonShown(DeclaredRecordWindow* options)
+    {
+        auto* reason = options->findChild<QLabel*>(QStringLiteral("lblStartCheck"));
+        return reason && !reason->isHidden() ? reason->text() : QString();
+    }
+
+    // Closes the options window, dropping what was typed.
+    static void closeOptions(DeclaredRecordWindow* options)
+    {
+        options->info()->setDataChanged(false);
+        UnloadWindow(options);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void closeMain()
@@ -166,7 +222,11 @@ protected:
 
     QTemporaryDir m_folder;
     QString m_savedPath;
+    QString m_server;
+    QString m_engineElement;
     std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<TestDatabase> m_second;
+    QString m_secondClerk;
     std::unique_ptr<DatabaseConnection> m_owner;
     QString m_clerk;
     bool m_role = false;
@@ -226,7 +286,73 @@ TEST_P(FirstLogon, ARemovedClerkIsRefusedAtTheLogOnWindow)
         ? QStringLiteral("The log-in %1 is not a user of the database %2. An administrator adds it with --add-user.")
               .arg(m_clerk, m_database->target().databaseName)
         : QStringLiteral("Login failed for user '%1'.").arg(m_clerk);
-    EXPECT_EQ(shown, QStringLiteral("SQL Server Login Failed.\r\n") + expected);
+    EXPECT_EQ(shown, QStringLiteral("Database Log-in Failed.\r\n") + expected);
+}
+
+// At a shared counter clerks log off and on, and a switch of database is a log-on to another: each
+// runs the start's check, and the options that open say what the row lacks. The menu's User
+// Options opens the same window without the line.
+TEST_P(FirstLogon, EveryLogOnRunsTheStartCheckAndTheWindowSaysWhy)
+{
+    frmMain* main = start();
+    ASSERT_NE(main, nullptr);
+    DeclaredRecordWindow* options = openOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->info()->FormCaption(), QStringLiteral("User Options"));
+    EXPECT_EQ(reasonShown(options), QStringLiteral("Your first and last names are missing: please fill them in."));
+    closeOptions(options);
+    main->mnuUserInfo_Click();
+    options = openOptions();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(reasonShown(options), QString()) << "opened from the menu";
+    closeOptions(options);
+
+    // The window takes both names or none; an administrator may have given one.
+    const std::vector<std::pair<const char*, std::function<void()>>> before = {
+        { "nothing filled in", [] {} },
+        { "the last name given by an administrator",
+            [this] {
+                m_owner->executeStatement(
+                    QStringLiteral("UPDATE DB_Users SET DB_Last_Name = 'Moss' WHERE DB_User_Name = ?"), { m_clerk });
+            } },
+        { "the first name saved in the window",
+            [this, main] {
+                main->mnuUserInfo_Click();
+                DeclaredRecordWindow* own = openOptions();
+                ASSERT_NE(own, nullptr);
+                type(own->field(QStringLiteral("ztxtFirstName")), QStringLiteral("Casey"));
+                EXPECT_TRUE(own->info()->SaveData(true));
+                closeOptions(own);
+            } },
+    };
+    const QString reasons[] = { QStringLiteral("Your first and last names are missing: please fill them in."),
+        QStringLiteral("Your first name is missing: please fill it in."), QString() };
+    for (size_t step = 0; step < before.size(); ++step) {
+        SCOPED_TRACE(before[step].first);
+        Prompts().clear();
+        before[step].second();
+        loggingOnAs(m_clerk, [main] { main->Logoff(); });
+        EXPECT_EQ(UserName().toLower(), m_clerk);
+        options = openOptions();
+        EXPECT_EQ(options ? reasonShown(options) : QString(), reasons[step]);
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            ADD_FAILURE() << box.text.toStdString();
+        if (options)
+            closeOptions(options);
+    }
+
+    // Another database knows the clerk without names: the switch asks for them there.
+    const QString other = addSecondDatabase();
+    closeMain();
+    ASSERT_NE(start(), nullptr);
+    ASSERT_EQ(openOptions(), nullptr);
+    Prompts().clear();
+    Prompts().answer(MsgBox::Yes); // "Are you sure you want to switch to Database <...>?"
+    loggingOnAs(m_secondClerk, [this] { m_main->SwitchDatabase(2); });
+    EXPECT_EQ(CurrentDB(), 2);
+    options = openOptions();
+    ASSERT_NE(options, nullptr) << "the switch to " << other.toStdString() << " ran no start-up check";
+    EXPECT_EQ(reasonShown(options), QStringLiteral("Your first and last names are missing: please fill them in."));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FirstLogon, ::testing::ValuesIn(TestEngines()), EngineTestName);
