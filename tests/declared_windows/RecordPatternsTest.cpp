@@ -518,10 +518,12 @@ TEST_P(RecordPatterns, TheLayoutKeepsGroupsRowsAndButtonsAsDeclared)
     EXPECT_EQ(now->accessibleName(), QStringLiteral("<= Now"));
     EXPECT_EQ(window->button(QStringLiteral("btnNone")), nullptr);
 
-    // Every caption is its field's buddy; the money caption leads to the amount box.
+    // Every caption is its field's buddy; the money caption leads to the amount box and is bold,
+    // the amount being always required.
     for (zLabel* label : window->findChildren<zLabel*>()) {
         if (label->Value() == QLatin1String("Value:")) {
             EXPECT_EQ(label->findChild<QLabel*>()->buddy(), money(window)->amount());
+            EXPECT_TRUE(label->Required());
         }
         if (label->Value() == QLatin1String("Owner:")) {
             EXPECT_EQ(label->findChild<QLabel*>()->buddy(), window->field(QStringLiteral("ztxtOwner")));
