@@ -144,10 +144,11 @@ struct DeclaredField {
         keyFilter = QStringLiteral("/0123456789: AMPM");
         return *this;
     }
-    // A signed amount: a number and a direction, one column.
+    // A signed amount: a number and a direction, one column. Its amount is always required, which
+    // its caption shows as every required field's does.
     static DeclaredField money(const QString& control, const QString& column, const QString& goodName)
     {
-        return make(Editor::Money, control, column, goodName);
+        return make(Editor::Money, control, column, goodName).required();
     }
     // Option buttons named as declared, in a row; `control` names the row. Not stored.
     static DeclaredField options(const QString& control, const QString& label, std::vector<Button> buttons)

@@ -6,6 +6,7 @@
 #include "form_framework/zInfo.h"
 #include "form_framework/zNumeric.h"
 
+#include <QGridLayout>
 #include <QRadioButton>
 
 #include <cmath>
@@ -19,13 +20,21 @@ zMoney::zMoney(QWidget* parent)
     m_spend->setObjectName(QStringLiteral("optSpendReceive_0"));
     m_receive->setObjectName(QStringLiteral("optSpendReceive_1"));
     m_amount->setObjectName(QStringLiteral("znumAmount"));
-    m_spend->setGeometry(0, 0, TwipsToPixels(1335), TwipsToPixels(315));
-    m_receive->setGeometry(TwipsToPixels(1380), 0, TwipsToPixels(1335), TwipsToPixels(315));
-    m_amount->setGeometry(0, TwipsToPixels(360), TwipsToPixels(1335), TwipsToPixels(315));
+    // The two directions side by side and the amount under them, each at the size its text and
+    // the style need, so the control never cuts a word or the box whatever the font or the words:
+    // its size hint and minimum size are its parts'. A wider place leaves the parts where they are.
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The directions as far apart as any row of option buttons, the amount close under them.
+    layout->setVerticalSpacing(TwipsToPixels(45));
+    layout->addWidget(m_spend, 0, 0);
+    layout->addWidget(m_receive, 0, 1);
+    layout->addWidget(m_amount, 1, 0, 1, 2, Qt::AlignLeft);
+    layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_spend->setChecked(true);
     m_amount->setRequired(true);
     m_amount->setPartOfTheQuery(false);
-    setFixedHeight(m_amount->geometry().bottom() + 1);
     // The exclusive pair toggles option 0 on every switch of direction.
     connect(m_spend, &QRadioButton::toggled, this, &zMoney::dataChanged);
     connect(m_amount, &zNumeric::Change, this, &zMoney::dataChanged);

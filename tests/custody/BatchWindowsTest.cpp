@@ -162,7 +162,7 @@ TEST_P(BatchWindows, MembershipChecksRunInOrderAndStopTheSave)
         EXPECT_EQ(memberships(), before + (c.message.isEmpty() ? 1 : 0));
         if (!c.message.isEmpty()) {
             EXPECT_EQ(
-                field(window, c.wholeCase ? "zcbtCase" : "zcbtItem")->FieldError() + QStringLiteral("."), c.message);
+                field<zFieldBase>(window, c.wholeCase ? "zcbtCase" : "zcbtItem")->FieldError() + QStringLiteral("."), c.message);
         }
         window->info()->setDataChanged(false);
         UnloadWindow(window);
@@ -362,7 +362,7 @@ TEST_P(BatchWindows, BatchShowsItsRecordCodeAfterTheFirstSave)
                   .value_or(QVariant())
                   .toString(),
         QStringLiteral("Mary O'Brien's box"));
-    EXPECT_FALSE(qobject_cast<zComboBoxText*>(field(window, "zcbtBatchType"))->ShowButton());
+    EXPECT_FALSE(field<zComboBoxText>(window, "zcbtBatchType")->ShowButton());
 }
 
 TEST_P(BatchWindows, ActionsSendTheirCallsAndOpenTheirWindows)

@@ -330,7 +330,7 @@ TEST_P(ItemWindows, TypedCodesAndNamesInThePickers)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE((QString::fromLatin1(c.picker) + QLatin1Char(' ') + c.typed).toStdString());
-        zFieldBase* picker = field(c.window, c.picker);
+        auto* picker = field(c.window, c.picker);
         picker->setValue(-1);
         // Typing reaches only the active window.
         c.window->raise();

@@ -37,7 +37,10 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -161,12 +164,9 @@ protected:
         return GetSQLValue(QStringLiteral("SELECT %1 FROM Gadgets WHERE Gadget_ID = %2").arg(name).arg(id))
             .value_or(QVariant());
     }
-    static zMoney* money(DeclaredRecordWindow* window)
-    {
-        return qobject_cast<zMoney*>(window->control(QStringLiteral("zmnyValue")));
-    }
+    static zMoney* money(DeclaredRecordWindow* window) { return field<zMoney>(window, "zmnyValue"); }
     // The money field's amount is always required.
-    static void typeAmount(DeclaredRecordWindow* window) { type(money(window)->amount(), QStringLiteral("1")); }
+    static void typeAmount(DeclaredRecordWindow* window) { type(money(window), QStringLiteral("1")); }
 };
 
 TEST(RecordCodeTextTest, PrefixHyphenAndTenDigits)
@@ -213,13 +213,52 @@ TEST_P(RecordPatterns, DateMoneyForeignKeyAndLockedFieldsLoadAndSave)
     EXPECT_FALSE(window->info()->DataChanged());
 
     type(window->field(QStringLiteral("zdatReceived")), QStringLiteral("7/1/2025"));
-    type(money(window)->amount(), QStringLiteral("99.25"));
+    type(money(window), QStringLiteral("99.25"));
     type(owner, QStringLiteral("P-200"));
     EXPECT_EQ(save(window), QString());
     EXPECT_EQ(column(QStringLiteral("Received_Date"), id).toDate(), QDate(2025, 7, 1));
     EXPECT_DOUBLE_EQ(column(QStringLiteral("Gadget_Value"), id).toDouble(), 99.25);
     EXPECT_EQ(column(QStringLiteral("Owner_ID"), id).toInt(), second) << "the identity is stored, not the text";
     EXPECT_EQ(column(QStringLiteral("Serial_Number"), id).toString(), QStringLiteral("SN-1"));
+}
+
+// The fixture's look-up finds a money field like any other and types into its amount; a field the
+// window lacks, or of another kind, or typing into no field, fails the test by name and ends it
+// there, where a null would have ended the test program.
+TEST_P(RecordPatterns, TheFixtureFindsAMoneyFieldAndNamesWhatItCannotFind)
+{
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmGadget"));
+    ASSERT_NE(window, nullptr);
+    BoundField* value = field(window, "zmnyValue");
+    EXPECT_EQ(value->fieldKind(), FieldKind::Money);
+    type(value, QStringLiteral("12.5"));
+    EXPECT_EQ(value->Value(), QVariant(12.5)) << "a spending of 12.5 with the spend sign 1";
+
+    // The look-up's failure, and that it ends the test rather than going on.
+    auto endsTheTest = [](const std::function<void()>& lookUp) {
+        bool ended = false;
+        try {
+            lookUp();
+        } catch (const MissingField&) {
+            ended = true;
+        }
+        EXPECT_TRUE(ended) << "the test went on";
+    };
+    const struct {
+        const char* what;
+        std::function<void()> lookUp;
+        std::string failure;
+    } cases[] = {
+        { "missing", [window] { field(window, "zmnyLost"); }, "frmGadget: zmnyLost is no field of the window" },
+        { "other kind", [window] { field<zComboBoxText>(window, "zmnyValue"); },
+            "frmGadget: zmnyValue is a field of another kind" },
+        { "no window", [] { field(nullptr, "ztxtName"); }, "(no window): ztxtName asked of no window" },
+        { "typed into nothing", [] { type(nullptr, QStringLiteral("25.00")); }, "no field to type \"25.00\" into" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NONFATAL_FAILURE(endsTheTest(c.lookUp), c.failure);
+    }
 }
 
 TEST_P(RecordPatterns, AFieldNotApplicableAtStartStoresNothing)
@@ -479,10 +518,12 @@ TEST_P(RecordPatterns, TheLayoutKeepsGroupsRowsAndButtonsAsDeclared)
     EXPECT_EQ(now->accessibleName(), QStringLiteral("<= Now"));
     EXPECT_EQ(window->button(QStringLiteral("btnNone")), nullptr);
 
-    // Every caption is its field's buddy; the money caption leads to the amount box.
+    // Every caption is its field's buddy; the money caption leads to the amount box and is bold,
+    // the amount being always required.
     for (zLabel* label : window->findChildren<zLabel*>()) {
         if (label->Value() == QLatin1String("Value:")) {
             EXPECT_EQ(label->findChild<QLabel*>()->buddy(), money(window)->amount());
+            EXPECT_TRUE(label->Required());
         }
         if (label->Value() == QLatin1String("Owner:")) {
             EXPECT_EQ(label->findChild<QLabel*>()->buddy(), window->field(QStringLiteral("ztxtOwner")));

@@ -8,6 +8,7 @@
 #include "form_framework/zMoney.h"
 #include "form_framework/zNumeric.h"
 #include "form_framework/zText.h"
+#include "support/CutParts.h"
 #include "support/PromptRecorder.h"
 #include "support/TestNames.h"
 
@@ -802,6 +803,43 @@ TEST_F(Fields, AMoneyFieldNeedsAnAmountAndMarksTheWindowOnEitherPart)
     money->setMultiplier(3);
     EXPECT_EQ(money->Multiplier(), -1);
 }
+
+// The money field squeezed to the least its window allows still shows each direction's word and
+// the whole amount box, every part inside the field, whatever words the directions take.
+struct MoneyWords {
+    const char* name;
+    const char* spend; // "": the field's own word
+    const char* receive;
+};
+
+class MoneySize : public Fields, public ::testing::WithParamInterface<MoneyWords> { };
+
+TEST_P(MoneySize, AtItsLeastSizeEveryPartIsWholeAndInsideTheField)
+{
+    const MoneyWords& c = GetParam();
+    auto* money = host.make<zMoney>();
+    if (*c.spend)
+        money->setSpendWord(QString::fromUtf8(c.spend));
+    if (*c.receive)
+        money->setReceiveWord(QString::fromUtf8(c.receive));
+    money->setValue(-1234567.89);
+    host.window->resize(host.window->minimumSizeHint());
+    QApplication::processEvents();
+
+    EXPECT_EQ(CutParts(money), QStringList());
+    for (const QWidget* part : money->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(money->rect().contains(part->geometry()))
+            << part->objectName().toStdString() << " reaches beyond the field";
+    const auto* spend = money->findChild<QRadioButton*>(QStringLiteral("optSpendReceive_0"));
+    const auto* receive = money->findChild<QRadioButton*>(QStringLiteral("optSpendReceive_1"));
+    EXPECT_FALSE(spend->geometry().intersects(receive->geometry())) << "the two directions overlap";
+    EXPECT_GE(money->amount()->y(), spend->geometry().bottom()) << "the amount sits under the directions";
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, MoneySize,
+    ::testing::Values(MoneyWords { "OwnWords", "", "" },
+        MoneyWords { "LongWords", "Paid out on the owner's behalf", "Received back from the court registry" }),
+    [](const ::testing::TestParamInfo<MoneyWords>& caseInfo) { return std::string(caseInfo.param.name); });
 
 // --- Check box --------------------------------------------------------------------------------
 

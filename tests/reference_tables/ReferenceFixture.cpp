@@ -12,12 +12,16 @@
 #include "list_controls/zComboBoxText.h"
 #include "form_framework/zFieldBase.h"
 #include "form_framework/zInfo.h"
+#include "form_framework/zMoney.h"
+#include "form_framework/zNumeric.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 void ReferenceTest::SetUp()
 {
@@ -78,9 +82,16 @@ DeclaredSearchWindow* ReferenceTest::openSearch(const QString& window)
     return opened;
 }
 
-void ReferenceTest::type(zFieldBase* field, const QString& text)
+void ReferenceTest::type(BoundField* field, const QString& text)
 {
-    QWidget* box = field->inputBox();
+    // A money field takes the amount; its direction is a click.
+    QWidget* box = nullptr;
+    if (auto* money = dynamic_cast<zMoney*>(field))
+        box = money->amount()->inputBox();
+    else if (auto* editor = dynamic_cast<zFieldBase*>(field))
+        box = editor->inputBox();
+    if (!box)
+        endTest(QStringLiteral("no field to type \"%1\" into").arg(text));
     if (auto* combo = qobject_cast<QComboBox*>(box))
         box = combo->lineEdit();
     // Focus reaches a box, and leaves it (where pickers read a typed code), only in the active
@@ -119,9 +130,26 @@ int ReferenceTest::insert(const QString& sql)
     return identity ? identity->toInt() : 0;
 }
 
-zFieldBase* ReferenceTest::field(DeclaredRecordWindow* window, const char* name)
+BoundField* ReferenceTest::boundField(DeclaredRecordWindow* window, const char* name)
 {
-    return window->field(QString::fromLatin1(name));
+    if (!window)
+        endTest(window, name, QStringLiteral("asked of no window"));
+    BoundField* found = window->boundField(QString::fromLatin1(name));
+    if (!found)
+        endTest(window, name, QStringLiteral("is no field of the window"));
+    return found;
+}
+
+void ReferenceTest::endTest(DeclaredRecordWindow* window, const char* name, const QString& what)
+{
+    endTest(QStringLiteral("%1: %2 %3")
+                .arg(window ? window->objectName() : QStringLiteral("(no window)"), QString::fromLatin1(name), what));
+}
+
+void ReferenceTest::endTest(const QString& message)
+{
+    ADD_FAILURE() << message.toStdString();
+    throw MissingField(message.toStdString());
 }
 
 int ReferenceTest::count(const QString& sql)

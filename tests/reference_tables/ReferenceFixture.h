@@ -12,14 +12,21 @@
 #include <QWidget>
 
 #include <optional>
+#include <stdexcept>
 
+class BoundField;
 class DataWindow;
 class DeclaredRecordWindow;
 class DeclaredSearchWindow;
-class zFieldBase;
 
 class ReferenceTest : public DatabaseTest {
 protected:
+    // Thrown, after the failure naming it, where a test asks for a field its window lacks:
+    // GoogleTest reports the test ended by it and runs the next one.
+    struct MissingField : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
     void SetUp() override;
     void TearDown() override;
 
@@ -28,8 +35,9 @@ protected:
     DeclaredRecordWindow* openEdit(const QString& window, int identity);
     DeclaredSearchWindow* openSearch(const QString& window);
 
-    // Types into the field's box as a user does and leaves the field.
-    static void type(zFieldBase* field, const QString& text);
+    // Types into the field's box as a user does and leaves the field (into a money field's amount).
+    // No field fails the test, naming the text, and ends it.
+    static void type(BoundField* field, const QString& text);
     static void click(QWidget* window, const char* button);
     // Saves through the bar's Save button; the message shown, or "" when none was.
     QString save(DeclaredRecordWindow* window);
@@ -46,10 +54,27 @@ protected:
                 found = qobject_cast<Window*>(window);
         return found;
     }
-    static zFieldBase* field(DeclaredRecordWindow* window, const char* name);
+    // The window's bound field of that control name, money fields included, as the kind the test
+    // takes it for: field(window, "zmnyValue")->Value(), field<zComboBoxText>(window, "zcbtCase").
+    // A window without such a field fails the test, naming the window and the name, and ends it
+    // (never a null for the next line to dereference).
+    template <typename Field = BoundField> static Field* field(DeclaredRecordWindow* window, const char* name)
+    {
+        BoundField* found = boundField(window, name);
+        auto* kind = dynamic_cast<Field*>(found);
+        if (!kind)
+            endTest(window, name, QStringLiteral("is a field of another kind"));
+        return kind;
+    }
 
     RecordingViewers* viewers = nullptr;
 
 private:
+    // The window's bound field of that name; ends the test when it has none.
+    static BoundField* boundField(DeclaredRecordWindow* window, const char* name);
+    // Fails the test with the message ("<window>: <name> <what>") and ends it.
+    [[noreturn]] static void endTest(DeclaredRecordWindow* window, const char* name, const QString& what);
+    [[noreturn]] static void endTest(const QString& message);
+
     std::optional<RecordingViewers::Installed> m_viewers;
 };
