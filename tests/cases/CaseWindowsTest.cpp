@@ -187,7 +187,7 @@ TEST_P(CaseWindows, TheConnectUpPickerNeverOffersTheCaseItself)
     const int other = addCase(QStringLiteral("A-1"));
     DeclaredRecordWindow* window = openNew(QStringLiteral("frmCase"));
     ASSERT_NE(window, nullptr);
-    auto* connectUp = qobject_cast<zComboBoxText*>(field(window, "zcbtConnectUpCase"));
+    auto* connectUp = field<zComboBoxText>(window, "zcbtConnectUpCase");
     ASSERT_NE(connectUp, nullptr);
     type(field(window, "ztxtCaseNumber"), QStringLiteral("B-7"));
     type(field(window, "zdatCaseDateTime"), QStringLiteral("03/07/2004 9:15 PM"));

@@ -424,7 +424,7 @@ TEST_P(BarcodeWindows, OpenListsShowWhatABulkRunStored)
     locations->PopulateData();
     ASSERT_EQ(listed(actions), QStringList { earlier });
     ASSERT_TRUE(listed(locations).isEmpty());
-    auto* picker = qobject_cast<zComboBoxText*>(field(placing, "zcbtItemAction"));
+    auto* picker = field<zComboBoxText>(placing, "zcbtItemAction");
     ASSERT_NE(picker, nullptr);
     const int held = picker->Value().toInt();
 

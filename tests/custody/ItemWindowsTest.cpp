@@ -749,8 +749,8 @@ TEST_P(ItemWindows, AParentPickerNeverOffersTheRecordItself)
         DeclaredRecordWindow* window = openNew(QString::fromLatin1(c.window));
         DeclaredRecordWindow* beside = openNew(QString::fromLatin1(c.window));
         ASSERT_TRUE(window && beside);
-        auto* parent = qobject_cast<zComboBoxText*>(field(window, c.picker));
-        auto* besideParent = qobject_cast<zComboBoxText*>(field(beside, c.picker));
+        auto* parent = field<zComboBoxText>(window, c.picker);
+        auto* besideParent = field<zComboBoxText>(beside, c.picker);
         ASSERT_TRUE(parent && besideParent);
         ASSERT_EQ(parent->ListCount(), 0);
         type(field(window, "ztxtName"), QStringLiteral("First"));
