@@ -194,6 +194,13 @@ TEST_P(SearchPlans, UseTheIndexOfTheCriterionGiven)
 {
     if (IsSkipped() || GetParam() != Engine::SQLite)
         return;
+    // The statistics of a room in service, where the log and the items hold many rows and each
+    // value of the two columns names a few of them: the planner's choice on a database just made,
+    // whose statistics say "a few rows", would show nothing of the criterion.
+    run(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ('DB_Change_Log', 'Items')"));
+    run(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('DB_Change_Log', 'DB_Change_Log_Time', "
+                       "'1000000 2'), ('Items', 'Items_Case_ID', '1000000 5')"));
+    run(QStringLiteral("ANALYZE sqlite_schema"));
     struct Case {
         const char* procedure;
         std::vector<QVariant> arguments; // in declared order
