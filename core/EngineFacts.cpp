@@ -27,6 +27,7 @@ const EngineFacts& FactsOf(Engine engine)
         " COLLATE BINARY",
         "CASE WHEN %1 IS NULL THEN NULL ELSE hex(%1) END",
         true,
+        "%1 IN (SELECT value FROM json_each('[' || %2 || ']'))",
     };
     static const EngineFacts postgres {
         Engine::PostgreSQL,
@@ -54,6 +55,7 @@ const EngineFacts& FactsOf(Engine engine)
         "",
         "CAST(%1 AS TEXT)",
         false,
+        "%1 = ANY (CAST(string_to_array(%2, ',') AS INTEGER[]))",
     };
     return engine == Engine::PostgreSQL ? postgres : sqlite;
 }

@@ -38,6 +38,10 @@ struct EngineFacts {
     // itself; PostgreSQL stores only valid texts, and gives the value's text.
     const char* storedValueSql;
     bool storedValueInHex;
+    // Whether a column's value ("%1") is one of a list of identities given as one text of digits
+    // separated by commas ("%2", a bound value): one condition whatever the list's length, which
+    // the column's index serves. NULL or an empty text is an empty list.
+    const char* inIdentityListSql;
 };
 
 const EngineFacts& FactsOf(Engine engine);
