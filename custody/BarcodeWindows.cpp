@@ -337,24 +337,24 @@ void frmBarcodes::ResolveBarcodes()
 {
     // The records of the whole list are looked up at once: a statement per code would cost a
     // round trip to the server per code.
-    std::vector<QTreeWidgetItem*> rows;
+    std::vector<std::pair<QTreeWidgetItem*, ScannedCode>> rows;
     QStringList codes;
     for (int index = 0; index < lvwBarcodes->topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = lvwBarcodes->topLevelItem(index);
-        const ScannedCode entry = codeOf(row);
+        ScannedCode entry = codeOf(row);
         if (entry.kind != ScannedKind::Unresolved)
             continue;
-        rows.push_back(row);
         codes << entry.code;
+        rows.emplace_back(row, std::move(entry));
     }
     if (rows.empty())
         return;
     std::vector<ScannedCode> resolved = ResolveScannedCodes(codes, LookUpScannedRecords);
     for (size_t index = 0; index < rows.size(); ++index) {
-        const ScannedCode entry = codeOf(rows[index]);
+        const auto& [row, entry] = rows[index];
         resolved[index].actionKey = entry.actionKey;
         resolved[index].actionValues = entry.actionValues;
-        showCode(rows[index], resolved[index]);
+        showCode(row, resolved[index]);
     }
 }
 

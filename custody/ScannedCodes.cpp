@@ -19,10 +19,9 @@ const std::array<ScannedKindFacts, 6>& kinds()
         { ScannedKind::Item, QLatin1Char('I'), "Item", "Items", "Item_ID", "Item_Number", "frmItem", "Items" },
         { ScannedKind::Employee, QLatin1Char('E'), "Employee", "vw_Evd_Employees", "Employee_ID", "Employee",
             "frmEmployee", "Employees" },
-        { ScannedKind::Batch, QLatin1Char('B'), "Batch", "Batches", "Batch_ID", "Batch_Number", "frmBatch",
-            "Batches" },
-        { ScannedKind::Location, QLatin1Char('L'), "Location", "Full_Name_Locations", "Location_ID",
-            "Location_Name", "frmLocation", "Locations" },
+        { ScannedKind::Batch, QLatin1Char('B'), "Batch", "Batches", "Batch_ID", "Batch_Number", "frmBatch", "Batches" },
+        { ScannedKind::Location, QLatin1Char('L'), "Location", "Full_Name_Locations", "Location_ID", "Location_Name",
+            "frmLocation", "Locations" },
         { ScannedKind::Notification, QLatin1Char('N'), "Notification", "Notifications", "Notification_ID",
             "CAST(Notification_ID AS VARCHAR(10))", "frmNotification", "Notifications" },
     } };
@@ -44,8 +43,8 @@ QString resolveProcedureText(Engine engine)
         text += QStringLiteral("-- @param %1 text\n").arg(listParameter(kind));
         selects << QStringLiteral("SELECT '%1' AS \"Prefix\", %2 AS \"Record_ID\", CAST(%3 AS TEXT) AS \"Value\"\n"
                                   "FROM %4\nWHERE ")
-                           .arg(kind.prefix, QLatin1String(kind.identityColumn), QLatin1String(kind.value),
-                               QLatin1String(kind.source))
+                       .arg(kind.prefix, QLatin1String(kind.identityColumn), QLatin1String(kind.value),
+                           QLatin1String(kind.source))
                 + QString::fromLatin1(FactsOf(engine).inIdentityListSql)
                       .arg(QLatin1String(kind.identityColumn), QLatin1Char(':') + listParameter(kind));
     }

@@ -225,50 +225,59 @@ TEST_P(CustodyReportRows, EveryWayAnActionConcernsAnItemIsReportedOnceAndNoOther
     const int batchType = insert(QStringLiteral("SELECT MIN(Batch_Type_ID) FROM Batch_Types"));
     std::map<char, int> batches;
     for (const char name : { 'X', 'Y', 'Z', 'W' })
-        batches[name] = insert(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, "
-                                              "Batch_Type_ID) VALUES (?, '2024-03-08 09:00:00', ?, ?) RETURNING Batch_ID"),
-            { QString(QLatin1Char(name)), classes.employee, batchType });
+        batches[name]
+            = insert(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, "
+                                    "Batch_Type_ID) VALUES (?, '2024-03-08 09:00:00', ?, ?) RETURNING Batch_ID"),
+                { QString(QLatin1Char(name)), classes.employee, batchType });
     const struct {
         char batch;
         const char* column;
         int member;
-    } memberships[] = { { 'X', "Item_ID", a1 }, { 'Y', "Case_ID", caseA }, { 'Z', "Item_ID", a1 }, { 'Z', "Item_ID", a1 },
-        { 'Z', "Case_ID", caseA }, { 'W', "Item_ID", b1 } };
+    } memberships[] = { { 'X', "Item_ID", a1 }, { 'Y', "Case_ID", caseA }, { 'Z', "Item_ID", a1 },
+        { 'Z', "Item_ID", a1 }, { 'Z', "Case_ID", caseA }, { 'W', "Item_ID", b1 } };
     for (const auto& m : memberships)
-        insert(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, %1) VALUES (?, ?) RETURNING Batch_Item_ID").arg(QLatin1String(m.column)),
+        insert(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, %1) VALUES (?, ?) RETURNING Batch_Item_ID")
+                   .arg(QLatin1String(m.column)),
             { batches[m.batch], m.member });
-    const int type = insert(QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
-                                           "Item_Action_Type_Code, Item_Action_Time_ID) SELECT 'Look', 'Looked at', 'LOOK', "
-                                           "MIN(Item_Action_Time_ID) FROM Item_Action_Times RETURNING Item_Action_Type_ID"));
+    const int type = insert(
+        QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
+                       "Item_Action_Type_Code, Item_Action_Time_ID) SELECT 'Look', 'Looked at', 'LOOK', "
+                       "MIN(Item_Action_Time_ID) FROM Item_Action_Times RETURNING Item_Action_Type_ID"));
     // One action on each subject, a day apart in this order.
     const struct {
         const char* column;
         int subject;
     } actions[] = { { "Item_ID", a1 }, { "Item_ID", a2 }, { "Item_ID", b1 }, { "Case_ID", caseA }, { "Case_ID", caseB },
-        { "Batch_ID", batches['X'] }, { "Batch_ID", batches['Y'] }, { "Batch_ID", batches['Z'] }, { "Batch_ID", batches['W'] } };
+        { "Batch_ID", batches['X'] }, { "Batch_ID", batches['Y'] }, { "Batch_ID", batches['Z'] },
+        { "Batch_ID", batches['W'] } };
     int day = 1;
     for (const auto& action : actions)
-        insert(QStringLiteral("INSERT INTO Item_Actions (%1, Item_Action_Type_ID, Performed_By_Employee_ID, Item_Action_Date_Time) "
-                              "VALUES (?, ?, ?, ?) RETURNING Item_Action_ID")
-                   .arg(QLatin1String(action.column)),
-            { action.subject, type, classes.employee, QStringLiteral("2024-04-%1 10:00:00").arg(day++, 2, 10, QLatin1Char('0')) });
+        insert(
+            QStringLiteral(
+                "INSERT INTO Item_Actions (%1, Item_Action_Type_ID, Performed_By_Employee_ID, Item_Action_Date_Time) "
+                "VALUES (?, ?, ?, ?) RETURNING Item_Action_ID")
+                .arg(QLatin1String(action.column)),
+            { action.subject, type, classes.employee,
+                QStringLiteral("2024-04-%1 10:00:00").arg(day++, 2, 10, QLatin1Char('0')) });
 
     const struct {
         const char* item;
         int id;
         QStringList appliedTo;
     } expected[] = {
-        { "A1", a1, { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch X"), QStringLiteral("Batch Y"),
-                        QStringLiteral("Batch Z") } },
-        { "A2", a2, { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch Y"), QStringLiteral("Batch Z") } },
+        { "A1", a1,
+            { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch X"), QStringLiteral("Batch Y"),
+                QStringLiteral("Batch Z") } },
+        { "A2", a2,
+            { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch Y"), QStringLiteral("Batch Z") } },
         { "B1", b1, { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch W") } },
         { "C1 (no actions: one row naming it)", c1, { QStringLiteral("<null>") } },
     };
     for (const char* procedure : { "usp_Evd_Rep_Item_Chain_Of_Custody", "usp_Evd_Rep_Item_History" }) {
         for (const auto& item : expected) {
             SCOPED_TRACE(std::string(procedure) + " of " + item.item);
-            const Recordset rows
-                = DBConnection()->execute(QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(procedure)).arg(item.id));
+            const Recordset rows = DBConnection()->execute(
+                QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(procedure)).arg(item.id));
             QStringList appliedTo;
             for (int row = 0; row < rows.recordCount(); ++row)
                 appliedTo << cell(rows, row, rows.fieldIndex(QStringLiteral("Applied_To")));

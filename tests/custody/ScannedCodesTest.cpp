@@ -99,10 +99,11 @@ TEST(ScannedCodes, AListAsksOnceForTheRecordsOfEveryKindAndResolvesEachCodeAsAlo
     ASSERT_EQ(list.size(), static_cast<size_t>(codes.size()));
     for (int row = 0; row < codes.size(); ++row) {
         SCOPED_TRACE(codes.at(row).toStdString());
-        const ScannedCode alone = ResolveScannedCode(codes.at(row), [&found](const ScannedKindFacts& kind, int identity) {
-            const auto value = found.find({ kind.kind, identity });
-            return value == found.end() ? std::nullopt : std::optional<QString>(value->second);
-        });
+        const ScannedCode alone
+            = ResolveScannedCode(codes.at(row), [&found](const ScannedKindFacts& kind, int identity) {
+                  const auto value = found.find({ kind.kind, identity });
+                  return value == found.end() ? std::nullopt : std::optional<QString>(value->second);
+              });
         const ScannedCode& inList = list.at(static_cast<size_t>(row));
         EXPECT_EQ(inList.code, alone.code);
         EXPECT_EQ(inList.kind, alone.kind);
