@@ -484,7 +484,10 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
         barcodes->ResolveBarcodes();
     };
     const PairedTimes resolved = Interleaved(repeats, [&] { ReadAll(oneLookUp); }, resolveAll);
-    report(engine, room, "resolve 1,000 codes / one look-up statement", resolved, 2.0, kSameRows);
+    // The same 1,000 records at both scales, but spread over a room ten times larger, whose pages
+    // the server's buffers and SQLite's cache hold less of: the statement's own time grows, so the
+    // step is judged by its growth over the statement's.
+    report(engine, room, "resolve 1,000 codes / one look-up statement", resolved, 2.0, kRowsGrow);
     printWithin("resolve 1,000 codes", resolved, 100);
     // The statements the resolution sends: at most one per kind of code (six kinds).
     int sent = 0;

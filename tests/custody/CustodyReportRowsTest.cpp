@@ -6,6 +6,7 @@
 
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/ProcedureCatalogue.h"
 #include "core/Recordset.h"
 #include "support/CaseRows.h"
 #include "support/TestDatabase.h"
@@ -283,6 +284,57 @@ TEST_P(CustodyReportRows, EveryWayAnActionConcernsAnItemIsReportedOnceAndNoOther
                 appliedTo << cell(rows, row, rows.fieldIndex(QStringLiteral("Applied_To")));
             EXPECT_EQ(appliedTo, item.appliedTo);
         }
+    }
+}
+
+TEST_P(CustodyReportRows, OnSQLiteTheReportsLookUpAnItemsActionsWhateverTheStatistics)
+{
+    // The statistics a full ANALYZE left in a room of 3,000,000 actions where 97 % name no batch
+    // (and most batch memberships no case): with them the batch actions were found by a scan of
+    // the whole batch index. Every action, membership, transfer and stored location must still be
+    // looked up by its index (SEARCH), never scanned.
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the server's plans follow its own statistics, which a test cannot set";
+    generateRoom();
+    ASSERT_FALSE(HasFailure());
+    run(QStringLiteral("ANALYZE"));
+    const struct {
+        const char* index;
+        const char* stat;
+    } statistics[] = {
+        { "Item_Actions_Batch_ID", "3000000 19868" },
+        { "Item_Actions_Case_ID", "3000000 1500" },
+        { "Item_Actions_Item_ID", "3000000 3" },
+        { "Batch_Items_Item_ID", "50000 12" },
+        { "Batch_Items_Case_ID", "50000 25000" },
+    };
+    for (const auto& statistic : statistics) {
+        run(QStringLiteral("DELETE FROM sqlite_stat1 WHERE idx = ?"), { QLatin1String(statistic.index) });
+        run(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)"),
+            { QString::fromLatin1(statistic.index).section(QLatin1Char('_'), 0, 1), QLatin1String(statistic.index),
+                QLatin1String(statistic.stat) });
+    }
+    run(QStringLiteral("ANALYZE sqlite_master")); // the statistics read again
+    for (const char* name : { "usp_Evd_Rep_Item_Chain_Of_Custody", "usp_Evd_Rep_Item_History" }) {
+        SCOPED_TRACE(name);
+        const Procedure* procedure = ProcedureCatalogue::instance().find(QLatin1String(name));
+        ASSERT_NE(procedure, nullptr);
+        const std::vector<QVariant> item { m_items.front() };
+        const std::vector<const ProcedureStatement*> statements = procedure->statementsFor(Engine::SQLite, item);
+        ASSERT_EQ(statements.size(), 1u);
+        const std::vector<QVariant> values(statements.front()->parameterOrder.size(), item.front());
+        const Recordset plan = run(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.front()->sql, values);
+        QStringList steps;
+        for (int row = 0; row < plan.recordCount(); ++row)
+            steps << plan.valueAt(row, plan.fieldCount() - 1).toString();
+        // The aliases of the large tables in the views and the procedure.
+        for (const char* table : { "a", "bi", "tr", "loc" }) {
+            for (const QString& step : steps)
+                EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN %1").arg(QLatin1String(table))))
+                    << step.toStdString();
+        }
+        EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH a USING INDEX Item_Actions_Batch_ID (Batch_ID=?)")))
+            << steps.join(QLatin1Char('\n')).toStdString();
     }
 }
 
