@@ -228,6 +228,14 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                            "SELECT Item_Action_ID, %1 + Item_Action_ID % %2 FROM Item_Actions "
                            "WHERE Item_Action_Type_ID = 2")
                 .arg(at(firstBin), at(room.bins)));
+    // The report item's own actions keep to the same 50 bins at every scale, so its reports name
+    // as many places in a small room as in a large one.
+    const int itemBins = std::min(50, room.bins);
+    run(db, QStringLiteral("UPDATE Item_Transfers SET From_Location_ID = %1 + Item_Action_ID % %2, "
+                           "To_Location_ID = %1 + (Item_Action_ID + 7) % %2 WHERE Item_Action_ID > %3")
+                .arg(at(firstBin), at(itemBins), at(room.actions)));
+    run(db, QStringLiteral("UPDATE Item_Locations SET Location_ID = %1 + Item_Action_ID % %2 WHERE Item_Action_ID > %3")
+                .arg(at(firstBin), at(itemBins), at(room.actions)));
     // Ten years of the log in time order, of the tables the clerks write most.
     run(db, QStringLiteral("INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, "
                            "DB_Host_Name, DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
