@@ -188,8 +188,8 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                     d.series(room.batches)));
     // Four memberships in five of an item, one of a case.
     run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID, Case_ID) SELECT 1 + (n - 1) % %1, "
-                           "CASE WHEN n % 5 <> 0 THEN 1 + (n * 13) % %2 END, CASE WHEN n % 5 = 0 THEN 1 + (n * 7) % %3 END "
-                           "FROM %4")
+                           "CASE WHEN n % 5 <> 0 THEN 1 + (n * 13) % %2 END, "
+                           "CASE WHEN n % 5 = 0 THEN 1 + (n * 7) % %3 END FROM %4")
                 .arg(at(room.batches), at(room.items), at(room.cases), d.series(room.batchItems)));
     // Nine actions in ten on an item, seven in a hundred on a case and three in a hundred on a
     // batch, of 150 batches only: 97 % of the actions name no batch, and each batch that has
@@ -202,7 +202,8 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                            "CASE WHEN n % 100 >= 97 THEN 1 + (n % %3) * %4 END, "
                            "1 + n % 2, 1 + n % %5, %6, 'Moved' FROM %7")
                 .arg(at(room.items), at(room.cases), at(actedBatches), at(room.batches / actedBatches),
-                    at(room.employees), d.time(QStringLiteral("n * %1").arg(std::max<qint64>(1, kTenYears / room.actions))),
+                    at(room.employees),
+                    d.time(QStringLiteral("n * %1").arg(std::max<qint64>(1, kTenYears / room.actions))),
                     d.series(room.actions)));
     // The item of the reports: 150 actions of its own, 30 on its case, 10 on a batch holding it and
     // 10 on a batch holding its case, a week apart.
@@ -338,7 +339,8 @@ void report(const char* engine, const Room& room, const char* step, const Paired
 void printWithin(const char* step, const PairedTimes& times, double limitMs)
 {
     const double bestMs = times.bestMeasuredNs() / 1e6;
-    std::printf("  (%s: best %.2f ms; target <= %g ms: %s)\n", step, bestMs, limitMs, bestMs <= limitMs ? "met" : "not met");
+    std::printf("  (%s: best %.2f ms; target <= %g ms: %s)\n", step, bestMs, limitMs,
+        bestMs <= limitMs ? "met" : "not met");
 }
 
 void setCaseCriterion(DeclaredSearchWindow* search, int caseID)
@@ -585,12 +587,11 @@ void timeItemReports(const char* engine, const Room& room, int repeats, const ch
     const QStringList batches
         = identities(QStringLiteral("SELECT Batch_ID FROM Batch_Items WHERE Item_ID = %1").arg(room.reportItem()))
         + identities(QStringLiteral("SELECT Batch_ID FROM Batch_Items WHERE Case_ID = %1").arg(room.reportCase()));
-    QStringList actions
-        = identities(QStringLiteral("SELECT Item_Action_ID FROM Item_Actions WHERE Item_ID = %1").arg(room.reportItem()))
-        + identities(QStringLiteral("SELECT Item_Action_ID FROM Item_Actions WHERE Case_ID = %1").arg(room.reportCase()));
+    const QString actionsOf = QStringLiteral("SELECT Item_Action_ID FROM Item_Actions WHERE %1");
+    QStringList actions = identities(actionsOf.arg(QStringLiteral("Item_ID = %1").arg(room.reportItem())))
+        + identities(actionsOf.arg(QStringLiteral("Case_ID = %1").arg(room.reportCase())));
     if (!batches.isEmpty())
-        actions += identities(
-            QStringLiteral("SELECT Item_Action_ID FROM Item_Actions WHERE Batch_ID IN (%1)").arg(batches.join(QLatin1Char(','))));
+        actions += identities(actionsOf.arg(QStringLiteral("Batch_ID IN (%1)").arg(batches.join(QLatin1Char(',')))));
     const QString byIdentity = QStringLiteral(
         "SELECT a.Item_Action_ID, a.Item_Action_Date_Time, t.Item_Action_Type_Name_Past, a.Performed_By_Employee_ID, "
         "a.Item_Action_Description, tr.From_Location_ID, tr.To_Location_ID, tr.From_Employee_ID, tr.To_Employee_ID, "
@@ -600,7 +601,8 @@ void timeItemReports(const char* engine, const Room& room, int repeats, const ch
         "LEFT JOIN Item_Locations loc ON loc.Item_Action_ID = a.Item_Action_ID "
         "WHERE a.Item_Action_ID IN (%1) ORDER BY a.Item_Action_Date_Time, a.Item_Action_ID")
                                    .arg(actions.join(QLatin1Char(',')));
-    std::printf("  (the item's reports, %s: %lld actions concern it)\n", statistics, static_cast<long long>(actions.size()));
+    std::printf("  (the item's reports, %s: %lld actions concern it)\n", statistics,
+        static_cast<long long>(actions.size()));
     const struct {
         const char* name;
         const char* procedure;
@@ -823,9 +825,10 @@ int main(int argc, char* argv[])
                 if (keep) {
                     std::printf("(the room is kept in the database %s)\n", qPrintable(name));
                 } else {
-                    for (const QString& statement : { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
-                             QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
-                             QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
+                    for (const QString& statement :
+                        { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
+                            QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
+                            QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
                         ClusterExec(admin, statement);
                 }
             }

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
-
 #include <QStringList>
 
 #include <functional>

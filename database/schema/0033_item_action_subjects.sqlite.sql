@@ -29,9 +29,11 @@ SELECT i.Item_ID, a.Item_Action_ID, 'Batch', a.Batch_ID, a.Item_Action_Type_ID, 
        a.Item_Action_Date_Time, a.Item_Action_Description
 FROM Items i
 CROSS JOIN Item_Actions a INDEXED BY Item_Actions_Batch_ID
-WHERE a.Batch_ID IN (SELECT bi.Batch_ID FROM Batch_Items bi INDEXED BY Batch_Items_Item_ID WHERE bi.Item_ID = i.Item_ID
+WHERE a.Batch_ID IN (SELECT bi.Batch_ID FROM Batch_Items bi INDEXED BY Batch_Items_Item_ID
+                     WHERE bi.Item_ID = i.Item_ID
                      UNION
-                     SELECT bi.Batch_ID FROM Batch_Items bi INDEXED BY Batch_Items_Case_ID WHERE bi.Case_ID = i.Case_ID);
+                     SELECT bi.Batch_ID FROM Batch_Items bi INDEXED BY Batch_Items_Case_ID
+                     WHERE bi.Case_ID = i.Case_ID);
 
 -- Each action that concerns an item with the details the item reports show: the transfer's places,
 -- hands and weights, and the location it was stored in. Each is looked up by its action's unique
