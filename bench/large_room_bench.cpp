@@ -8,18 +8,28 @@
 //
 // Each step (the search window's Populate by one case and with <All>, frmItem and the items search
 // opened, 1,000 scanned codes resolved, the Database Changes report of one day, one record's
-// history) is interleaved with the direct indexed query of the same rows; the least and median
-// ratio are printed beside the target. With several scales, each step's growth from the first
-// scale to the last is printed after them and judged too: a step whose rows do not grow against
-// its best time at the first scale (1.5x; 1.2x for frmItem for edit and the items search
-// opened), a step whose rows grow with the room (the <All> search, the case list and the first
-// opening that reads it, the report of one day) against the growth of its direct query (1.5x).
-// A step with no query of its own to compare with (the items search opened) is judged by its
-// growth alone. Never fails on a missed target.
+// history, the Chain of Custody and Item History of an item with 200 actions) is interleaved with
+// the direct indexed query of the same rows; the least and median ratio are printed beside the
+// target. The codes' resolution and the item reports are also held to 100 ms, and the statements
+// the resolution sends are counted (at most one per kind of code). The item reports run with the
+// statistics the program keeps (SQLite: sampled) or the server's, then on SQLite again after a
+// plain ANALYZE of every row: nine actions in ten are on an item, seven in a hundred on a case and
+// three in a hundred on one of 150 batches, so most name no batch.
 //
-//   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only] [--smoke]
+// With several scales, each step's growth from the first scale to the last is printed after them
+// and judged too: a step whose rows do not grow against its best time at the first scale (1.5x;
+// 1.2x for frmItem for edit, the items search opened and the item reports), a step whose rows grow
+// with the room (the <All> search, the case list and the first opening that reads it, the report
+// of one day) against the growth of its direct query (1.5x). A step without a ratio target (the
+// items search opened, which has no query of its own, and the item reports) is judged by its
+// growth and, for the reports, their time. Never fails on a missed target.
+//
+//   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only] [--keep]
+//                    [--smoke]
 //
 // "--grid-only" builds the room and measures only the memory a grid of 100,000 items holds.
+// "--keep" leaves each room in place (the SQLite file in the current folder, the PostgreSQL
+// database on the cluster), named on the output, to look at plans with sqlite3 or psql.
 //
 // The default is "--scale 0.1,1" (S then L) on SQLite, and on PostgreSQL too when PGHOST and
 // PGPORT name a cluster (see scripts/pg-cluster.sh). "--smoke" builds two tiny rooms.
@@ -49,6 +59,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -94,6 +105,14 @@ struct Room {
         changes = n(4200000);
     }
     int locations() const { return rooms + shelves + bins; }
+    // The case and item the steps open, and the item of the reports (the next of that case) with
+    // the batches that hold it and its case.
+    int stepCase() const { return cases / 2 + 1; }
+    int stepItem() const { return (stepCase() - 1) * 5 + 1; }
+    int reportCase() const { return stepCase(); }
+    int reportItem() const { return stepItem() + 1; }
+    int itemBatch() const { return batches; }
+    int caseBatch() const { return std::max(1, batches - 1); }
 };
 
 // What the load writes differently on each engine: a number series, a numbered code, a time
@@ -162,12 +181,43 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
     run(db, QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, Property_Type_ID) "
                            "SELECT 1 + (n - 1) / 5, %1, 1, 'Item ' || n || ' of the room', 1 FROM %2")
                 .arg(d.code(QStringLiteral("I-"), QStringLiteral("n"), 8), d.series(room.items)));
-    run(db, QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, "
-                           "Item_Action_Date_Time, Item_Action_Description) "
-                           "SELECT 1 + (n - 1) % %1, 1 + n % 2, 1 + n % %2, %3, 'Moved' FROM %4")
-                .arg(at(room.items), at(room.employees),
+    run(db, QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
+                           "SELECT %1, %2, 1 + n % %3, 1 FROM %4")
+                .arg(d.code(QStringLiteral("B-"), QStringLiteral("n"), 6),
+                    d.time(QStringLiteral("n * %1").arg(kTenYears / room.batches)), at(room.employees),
+                    d.series(room.batches)));
+    // Four memberships in five of an item, one of a case.
+    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID, Case_ID) SELECT 1 + (n - 1) % %1, "
+                           "CASE WHEN n % 5 <> 0 THEN 1 + (n * 13) % %2 END, "
+                           "CASE WHEN n % 5 = 0 THEN 1 + (n * 7) % %3 END FROM %4")
+                .arg(at(room.batches), at(room.items), at(room.cases), d.series(room.batchItems)));
+    // Nine actions in ten on an item, seven in a hundred on a case and three in a hundred on a
+    // batch, of 150 batches only: 97 % of the actions name no batch, and each batch that has
+    // actions has many, the statistics that once misled the item reports' plans.
+    const int actedBatches = std::min(150, room.batches);
+    run(db, QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
+                           "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                           "SELECT CASE WHEN n % 100 < 90 THEN 1 + (n - 1) % %1 END, "
+                           "CASE WHEN n % 100 BETWEEN 90 AND 96 THEN 1 + (n * 7) % %2 END, "
+                           "CASE WHEN n % 100 >= 97 THEN 1 + (n % %3) * %4 END, "
+                           "1 + n % 2, 1 + n % %5, %6, 'Moved' FROM %7")
+                .arg(at(room.items), at(room.cases), at(actedBatches), at(room.batches / actedBatches),
+                    at(room.employees),
                     d.time(QStringLiteral("n * %1").arg(std::max<qint64>(1, kTenYears / room.actions))),
                     d.series(room.actions)));
+    // The item of the reports: 150 actions of its own, 30 on its case, 10 on a batch holding it and
+    // 10 on a batch holding its case, a week apart.
+    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) VALUES (%1, %2)")
+                .arg(at(room.itemBatch()), at(room.reportItem())));
+    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) VALUES (%1, %2)")
+                .arg(at(room.caseBatch()), at(room.reportCase())));
+    run(db, QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
+                           "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                           "SELECT CASE WHEN n <= 150 THEN %1 END, CASE WHEN n > 150 AND n <= 180 THEN %2 END, "
+                           "CASE WHEN n > 180 AND n <= 190 THEN %3 WHEN n > 190 THEN %4 END, "
+                           "1 + n % 2, 1 + n % %5, %6, 'Report action ' || n FROM %7")
+                .arg(at(room.reportItem()), at(room.reportCase()), at(room.itemBatch()), at(room.caseBatch()),
+                    at(room.employees), d.time(QStringLiteral("n * 604800")), d.series(200)));
     const qint64 firstBin = room.rooms + room.shelves + 1;
     run(db, QStringLiteral("INSERT INTO Item_Transfers (Item_Action_ID, From_Location_ID, To_Location_ID, "
                            "From_Employee_ID, To_Employee_ID) "
@@ -179,14 +229,14 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                            "SELECT Item_Action_ID, %1 + Item_Action_ID % %2 FROM Item_Actions "
                            "WHERE Item_Action_Type_ID = 2")
                 .arg(at(firstBin), at(room.bins)));
-    run(db, QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
-                           "SELECT %1, %2, 1 + n % %3, 1 FROM %4")
-                .arg(d.code(QStringLiteral("B-"), QStringLiteral("n"), 6),
-                    d.time(QStringLiteral("n * %1").arg(kTenYears / room.batches)), at(room.employees),
-                    d.series(room.batches)));
-    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) SELECT 1 + (n - 1) % %1, 1 + (n * 13) % %2 "
-                           "FROM %3")
-                .arg(at(room.batches), at(room.items), d.series(room.batchItems)));
+    // The report item's own actions keep to the same 50 bins at every scale, so its reports name
+    // as many places in a small room as in a large one.
+    const int itemBins = std::min(50, room.bins);
+    run(db, QStringLiteral("UPDATE Item_Transfers SET From_Location_ID = %1 + Item_Action_ID % %2, "
+                           "To_Location_ID = %1 + (Item_Action_ID + 7) % %2 WHERE Item_Action_ID > %3")
+                .arg(at(firstBin), at(itemBins), at(room.actions)));
+    run(db, QStringLiteral("UPDATE Item_Locations SET Location_ID = %1 + Item_Action_ID % %2 WHERE Item_Action_ID > %3")
+                .arg(at(firstBin), at(itemBins), at(room.actions)));
     // Ten years of the log in time order, of the tables the clerks write most.
     run(db, QStringLiteral("INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, "
                            "DB_Host_Name, DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
@@ -285,6 +335,14 @@ void report(const char* engine, const Room& room, const char* step, const Paired
     kept.best[room.scale] = { times.bestMeasuredNs(), times.bestBaselineNs() };
 }
 
+// Whether the step's best time is within a time limit (a target of its own, beside its ratio).
+void printWithin(const char* step, const PairedTimes& times, double limitMs)
+{
+    const double bestMs = times.bestMeasuredNs() / 1e6;
+    std::printf("  (%s: best %.2f ms; target <= %g ms: %s)\n", step, bestMs, limitMs,
+        bestMs <= limitMs ? "met" : "not met");
+}
+
 void setCaseCriterion(DeclaredSearchWindow* search, int caseID)
 {
     auto* picker = search->findChild<zComboBoxText*>(QStringLiteral("zcbtCase"));
@@ -295,6 +353,7 @@ void setCaseCriterion(DeclaredSearchWindow* search, int caseID)
 }
 
 void measureGridMemory(const Room& room);
+void timeItemReports(const char* engine, const Room& room, int repeats, const char* statistics);
 
 void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
 {
@@ -303,8 +362,8 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
         engine, room.scale, room.cases, room.items, room.actions, room.people, room.employees, room.locations(),
         room.batches, room.batchItems, room.changes, repeats);
     PrintRatioHeader("ms/run");
-    const int caseID = room.cases / 2 + 1;
-    const int itemID = (caseID - 1) * 5 + 1;
+    const int caseID = room.stepCase();
+    const int itemID = room.stepItem();
 
     // The items search, by one case and with <All>.
     auto* search = qobject_cast<DeclaredSearchWindow*>(ShowFormByName(QStringLiteral("frmItems")));
@@ -397,46 +456,56 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
             [&] { ReadAll(QStringLiteral("EXEC usp_Evd_DropDown_Cases")); }),
         1.5, kRowsGrow);
 
-    // 1,000 scanned codes, an employee and a location code before every eight subjects.
+    // 1,000 scanned codes, an employee and a location code before every eight subjects, against
+    // one statement that reads the same records' values, as the list shows them, by identity.
     QStringList scans;
-    QStringList lookUps;
+    std::map<QString, QStringList> wanted; // source, identity column and value -> identities
     for (int i = 0; scans.size() < 1000; ++i) {
         if (i % 8 == 0) {
             const int employee = 1 + (i * 37) % room.employees;
             const int location = 1 + (i * 53) % room.locations();
             scans << RecordCodeText(QLatin1Char('E'), employee) << RecordCodeText(QLatin1Char('L'), location);
-            lookUps << QStringLiteral("SELECT Payroll_Number FROM Employees WHERE Employee_ID = %1").arg(employee)
-                    << QStringLiteral("SELECT Location_Name FROM Locations WHERE Location_ID = %1").arg(location);
+            wanted[QStringLiteral("vw_Evd_Employees Employee_ID Employee")] << QString::number(employee);
+            wanted[QStringLiteral("Full_Name_Locations Location_ID Location_Name")] << QString::number(location);
         }
         const int kind = i % 3;
         const int id = 1 + (i * 7919) % (kind == 0 ? room.cases : (kind == 1 ? room.items : room.batches));
         scans << RecordCodeText(QLatin1Char("CIB"[kind]), id);
-        lookUps << QStringLiteral("SELECT %1_Number FROM %2 WHERE %1_ID = %3")
-                       .arg(QLatin1String(kind == 0 ? "Case" : (kind == 1 ? "Item" : "Batch")),
-                           QLatin1String(kind == 0 ? "Cases" : (kind == 1 ? "Items" : "Batches")))
-                       .arg(id);
+        wanted[QLatin1String(kind == 0 ? "Cases Case_ID Case_Number"
+                                       : (kind == 1 ? "Items Item_ID Item_Number" : "Batches Batch_ID Batch_Number"))]
+            << QString::number(id);
     }
+    QStringList selects;
+    for (const auto& [source, identities] : wanted) {
+        const QStringList names = source.split(QLatin1Char(' '));
+        selects << QStringLiteral("SELECT %2, CAST(%3 AS TEXT) FROM %1 WHERE %2 IN (%4)")
+                       .arg(names.at(0), names.at(1), names.at(2), identities.join(QLatin1Char(',')));
+    }
+    const QString oneLookUp = selects.join(QStringLiteral(" UNION ALL "));
     auto* barcodes = qobject_cast<frmBarcodes*>(ShowFormByName(QStringLiteral("frmBarcodes")));
     if (!barcodes)
         throw std::runtime_error("the barcode window did not open");
-    report(engine, room, "resolve 1,000 codes / one-row look-ups",
-        Interleaved(
-            repeats,
-            [&] {
-                for (const QString& sql : lookUps) {
-                    std::unique_ptr<Recordset> row = OpenRecordset(sql, false);
-                    CloseRecordset(row);
-                }
-            },
-            [&] {
-                barcodes->lvwBarcodes->clear();
-                for (const QString& scan : scans) {
-                    auto* row = new QTreeWidgetItem(barcodes->lvwBarcodes);
-                    row->setText(frmBarcodes::BarcodeColumn, scan);
-                }
-                barcodes->ResolveBarcodes();
-            }),
-        2.0, kSameRows);
+    const auto resolveAll = [&] {
+        barcodes->lvwBarcodes->clear();
+        for (const QString& scan : scans) {
+            auto* row = new QTreeWidgetItem(barcodes->lvwBarcodes);
+            row->setText(frmBarcodes::BarcodeColumn, scan);
+        }
+        barcodes->ResolveBarcodes();
+    };
+    const PairedTimes resolved = Interleaved(repeats, [&] { ReadAll(oneLookUp); }, resolveAll);
+    // The same 1,000 records at both scales, but spread over a room ten times larger, whose pages
+    // the server's buffers and SQLite's cache hold less of: the statement's own time grows, so the
+    // step is judged by its growth over the statement's.
+    report(engine, room, "resolve 1,000 codes / one look-up statement", resolved, 2.0, kRowsGrow);
+    printWithin("resolve 1,000 codes", resolved, 100);
+    // The statements the resolution sends: at most one per kind of code (six kinds).
+    int sent = 0;
+    SetCommandObserver([&sent](const QString&) { ++sent; });
+    resolveAll();
+    SetCommandObserver(nullptr);
+    std::printf("  (%d statement%s sent for 1,000 codes; target <= 6, one per kind: %s)\n", sent, sent == 1 ? "" : "s",
+        sent <= 6 ? "met" : "not met");
     UnloadWindow(barcodes);
     QApplication::processEvents();
 
@@ -488,7 +557,65 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
             }),
         2.0, kSameRows);
     (void)smoke;
+    const bool sqlite = DBConnection()->engine() == Engine::SQLite;
+    timeItemReports(engine, room, repeats, sqlite ? "sampled statistics" : "server's statistics");
     measureGridMemory(room);
+    if (sqlite) {
+        // The statistics of a plain ANALYZE, every row read, as a tester or a tool may leave them.
+        QElapsedTimer analysed;
+        analysed.start();
+        DBConnection()->executeStatement(QStringLiteral("PRAGMA analysis_limit = 0"));
+        DBConnection()->executeStatement(QStringLiteral("ANALYZE"));
+        std::printf("  (full ANALYZE in %.1f s)\n", static_cast<double>(analysed.elapsed()) / 1000.0);
+        timeItemReports(engine, room, repeats, "full statistics");
+    }
+}
+
+void timeItemReports(const char* engine, const Room& room, int repeats, const char* statistics)
+{
+    // The Chain of Custody and the Item History of the item with 200 actions of its own, its
+    // case's and its batches', against those actions and their details read by their identities.
+    // The identities are found first, each kind by its own simple query.
+    const auto identities = [](const QString& sql) {
+        std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
+        QStringList found;
+        for (int row = 0; rows && row < rows->recordCount(); ++row)
+            found << rows->valueAt(row, 0).toString();
+        CloseRecordset(rows);
+        return found;
+    };
+    const QStringList batches
+        = identities(QStringLiteral("SELECT Batch_ID FROM Batch_Items WHERE Item_ID = %1").arg(room.reportItem()))
+        + identities(QStringLiteral("SELECT Batch_ID FROM Batch_Items WHERE Case_ID = %1").arg(room.reportCase()));
+    const QString actionsOf = QStringLiteral("SELECT Item_Action_ID FROM Item_Actions WHERE %1");
+    QStringList actions = identities(actionsOf.arg(QStringLiteral("Item_ID = %1").arg(room.reportItem())))
+        + identities(actionsOf.arg(QStringLiteral("Case_ID = %1").arg(room.reportCase())));
+    if (!batches.isEmpty())
+        actions += identities(actionsOf.arg(QStringLiteral("Batch_ID IN (%1)").arg(batches.join(QLatin1Char(',')))));
+    const QString byIdentity = QStringLiteral(
+        "SELECT a.Item_Action_ID, a.Item_Action_Date_Time, t.Item_Action_Type_Name_Past, a.Performed_By_Employee_ID, "
+        "a.Item_Action_Description, tr.From_Location_ID, tr.To_Location_ID, tr.From_Employee_ID, tr.To_Employee_ID, "
+        "tr.Item_Weight_Out, tr.Item_Weight_In, loc.Location_ID "
+        "FROM Item_Actions a LEFT JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID "
+        "LEFT JOIN Item_Transfers tr ON tr.Item_Action_ID = a.Item_Action_ID "
+        "LEFT JOIN Item_Locations loc ON loc.Item_Action_ID = a.Item_Action_ID "
+        "WHERE a.Item_Action_ID IN (%1) ORDER BY a.Item_Action_Date_Time, a.Item_Action_ID")
+                                   .arg(actions.join(QLatin1Char(',')));
+    std::printf("  (the item's reports, %s: %lld actions concern it)\n", statistics,
+        static_cast<long long>(actions.size()));
+    const struct {
+        const char* name;
+        const char* procedure;
+    } reports[] = { { "Chain of Custody", "usp_Evd_Rep_Item_Chain_Of_Custody" },
+        { "Item History", "usp_Evd_Rep_Item_History" } };
+    for (const auto& itemReport : reports) {
+        const std::string step = std::string(itemReport.name) + ", " + statistics + " / by identity";
+        const QString call
+            = QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(itemReport.procedure)).arg(room.reportItem());
+        const PairedTimes times = Interleaved(repeats, [&] { ReadAll(byIdentity); }, [&] { ReadAll(call); });
+        report(engine, room, step.c_str(), times, 0, GrowthTarget { 1.2, false });
+        printWithin(step.c_str(), times, 100);
+    }
 }
 
 void measureGridMemory(const Room& room)
@@ -611,7 +738,11 @@ int main(int argc, char* argv[])
     CloseConnection();
 
     const bool smoke = IsSmokeRun(argc, argv);
-    const bool gridOnly = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::strcmp(a, "--grid-only") == 0; });
+    const auto given = [argc, argv](const char* option) {
+        return std::any_of(argv + 1, argv + argc, [option](const char* a) { return std::strcmp(a, option) == 0; });
+    };
+    const bool gridOnly = given("--grid-only");
+    const bool keep = given("--keep");
     std::vector<double> scales;
     const QString scaleText = argumentAfter(argc, argv, "--scale");
     for (const QString& part : (scaleText.isEmpty() ? QStringLiteral("0.1,1") : scaleText).split(QLatin1Char(',')))
@@ -631,8 +762,9 @@ int main(int argc, char* argv[])
             const Room room(scale);
             if (onSqlite) {
                 CurrentBenchClock() = BenchClock::ThreadCpu;
+                const QString file = QStringLiteral("room-%1.db").arg(scale);
                 const ConnectionTarget target { Engine::SQLite, QStringLiteral("(local)"),
-                    session.folder().filePath(QStringLiteral("room-%1.db").arg(scale)) };
+                    keep ? QDir::current().absoluteFilePath(file) : session.folder().filePath(file) };
                 QElapsedTimer built;
                 built.start();
                 {
@@ -649,11 +781,16 @@ int main(int argc, char* argv[])
                 for (QWidget* window : LoadedWindows())
                     UnloadWindow(window);
                 CloseConnection();
-                QFile::remove(target.databaseName);
+                if (keep)
+                    std::printf("(the room is kept in %s)\n", qPrintable(target.databaseName));
+                else
+                    QFile::remove(target.databaseName);
             }
             if (onPostgres) {
                 CurrentBenchClock() = BenchClock::Wall;
-                const QString name = QStringLiteral("bramblecot_room_bench_%1").arg(QCoreApplication::applicationPid());
+                const QString name = QStringLiteral("bramblecot_room_bench_%1_%2")
+                                          .arg(QCoreApplication::applicationPid())
+                                          .arg(QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')));
                 const QString admin = QStringLiteral("room-bench-cluster-admin");
                 ClusterExec(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
                 const ConnectionTarget target { Engine::PostgreSQL,
@@ -685,10 +822,15 @@ int main(int argc, char* argv[])
                 for (QWidget* window : LoadedWindows())
                     UnloadWindow(window);
                 CloseConnection();
-                for (const QString& statement : { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
-                         QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
-                         QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
-                    ClusterExec(admin, statement);
+                if (keep) {
+                    std::printf("(the room is kept in the database %s)\n", qPrintable(name));
+                } else {
+                    for (const QString& statement :
+                        { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
+                            QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
+                            QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
+                        ClusterExec(admin, statement);
+                }
             }
             std::fflush(stdout);
         }

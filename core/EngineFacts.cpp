@@ -32,6 +32,7 @@ const EngineFacts& FactsOf(Engine engine)
         "5",
         "",
         "--create-login",
+        "%1 IN (SELECT value FROM json_each('[' || %2 || ']'))",
     };
     static const EngineFacts postgres {
         Engine::PostgreSQL,
@@ -62,6 +63,7 @@ const EngineFacts& FactsOf(Engine engine)
         "55P03",
         "42501",
         "--add-user",
+        "%1 = ANY (CAST(string_to_array(%2, ',') AS INTEGER[]))",
     };
     return engine == Engine::PostgreSQL ? postgres : sqlite;
 }

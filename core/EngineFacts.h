@@ -45,6 +45,10 @@ struct EngineFacts {
     const char* permissionDeniedCode;
     // The program's option with which an administrator adds a log-in to a database of the engine.
     const char* addLoginOption;
+    // Whether a column's value ("%1") is one of a list of identities given as one text of digits
+    // separated by commas ("%2", a bound value): one condition whatever the list's length, which
+    // the column's index serves. NULL or an empty text is an empty list.
+    const char* inIdentityListSql;
 };
 
 const EngineFacts& FactsOf(Engine engine);

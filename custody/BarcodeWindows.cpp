@@ -393,23 +393,26 @@ std::vector<ScannedCode> frmBarcodes::scannedCodes() const
 
 void frmBarcodes::ResolveBarcodes()
 {
-    const auto lookUp = [](const ScannedKindFacts& kind, int identity) -> std::optional<QString> {
-        std::unique_ptr<Recordset> found = OpenRecordset(QLatin1String(kind.lookUp) + QString::number(identity), false);
-        std::optional<QString> value;
-        if (found && !found->eof())
-            value = found->value(0).toString();
-        CloseRecordset(found);
-        return value;
-    };
+    // The records of the whole list are looked up at once: a statement per code would cost a
+    // round trip to the server per code.
+    std::vector<std::pair<QTreeWidgetItem*, ScannedCode>> rows;
+    QStringList codes;
     for (int index = 0; index < lvwBarcodes->topLevelItemCount(); ++index) {
         QTreeWidgetItem* row = lvwBarcodes->topLevelItem(index);
         ScannedCode entry = codeOf(row);
         if (entry.kind != ScannedKind::Unresolved)
             continue;
-        ScannedCode resolved = ResolveScannedCode(entry.code, lookUp);
-        resolved.actionKey = entry.actionKey;
-        resolved.actionValues = entry.actionValues;
-        showCode(row, resolved);
+        codes << entry.code;
+        rows.emplace_back(row, std::move(entry));
+    }
+    if (rows.empty())
+        return;
+    std::vector<ScannedCode> resolved = ResolveScannedCodes(codes, LookUpScannedRecords);
+    for (size_t index = 0; index < rows.size(); ++index) {
+        const auto& [row, entry] = rows[index];
+        resolved[index].actionKey = entry.actionKey;
+        resolved[index].actionValues = entry.actionValues;
+        showCode(row, resolved[index]);
     }
 }
 
@@ -628,6 +631,7 @@ void frmBarcodeItemAction::btnProceed_Click()
 
 void RegisterBarcodeWindows()
 {
+    RegisterScannedCodesProcedure();
     FormRegistry::registerForm(QStringLiteral("frmBarcodes"), [] { return new frmBarcodes; });
     FormRegistry::registerForm(QStringLiteral("frmBarcodeItemAction"), [] { return new frmBarcodeItemAction; });
 }

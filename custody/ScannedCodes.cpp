@@ -1,8 +1,13 @@
 #include "custody/ScannedCodes.h"
 
+#include "core/Database.h"
+#include "core/EngineFacts.h"
+#include "core/ProcedureCatalogue.h"
 #include "core/RecordCodes.h"
+#include "core/Recordset.h"
 #include "core/SqlText.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -10,24 +15,73 @@ namespace {
 const std::array<ScannedKindFacts, 6>& kinds()
 {
     static const std::array<ScannedKindFacts, 6> facts { {
-        { ScannedKind::Case, QLatin1Char('C'), "Case", "SELECT Case_Number FROM Cases WHERE Case_ID = ", "frmCase",
-            "Cases" },
-        { ScannedKind::Item, QLatin1Char('I'), "Item", "SELECT Item_Number FROM Items WHERE Item_ID = ", "frmItem",
-            "Items" },
-        { ScannedKind::Employee, QLatin1Char('E'), "Employee",
-            "SELECT Employee FROM vw_Evd_Employees WHERE Employee_ID = ", "frmEmployee", "Employees" },
-        { ScannedKind::Batch, QLatin1Char('B'), "Batch", "SELECT Batch_Number FROM Batches WHERE Batch_ID = ",
-            "frmBatch", "Batches" },
-        { ScannedKind::Location, QLatin1Char('L'), "Location",
-            "SELECT Location_Name FROM Full_Name_Locations WHERE Location_ID = ", "frmLocation", "Locations" },
-        { ScannedKind::Notification, QLatin1Char('N'), "Notification",
-            "SELECT CAST(Notification_ID AS VARCHAR(10)) FROM Notifications WHERE Notification_ID = ",
-            "frmNotification", "Notifications" },
+        { ScannedKind::Case, QLatin1Char('C'), "Case", "Cases", "Case_ID", "Case_Number", "frmCase", "Cases" },
+        { ScannedKind::Item, QLatin1Char('I'), "Item", "Items", "Item_ID", "Item_Number", "frmItem", "Items" },
+        { ScannedKind::Employee, QLatin1Char('E'), "Employee", "vw_Evd_Employees", "Employee_ID", "Employee",
+            "frmEmployee", "Employees" },
+        { ScannedKind::Batch, QLatin1Char('B'), "Batch", "Batches", "Batch_ID", "Batch_Number", "frmBatch", "Batches" },
+        { ScannedKind::Location, QLatin1Char('L'), "Location", "Full_Name_Locations", "Location_ID", "Location_Name",
+            "frmLocation", "Locations" },
+        { ScannedKind::Notification, QLatin1Char('N'), "Notification", "Notifications", "Notification_ID",
+            "CAST(Notification_ID AS VARCHAR(10))", "frmNotification", "Notifications" },
     } };
     return facts;
 }
 
+const QString ResolveProcedure = QStringLiteral("usp_Evd_Resolve_Barcodes");
+
+// The procedure's parameter of a kind's identities: @Case_IDs, @Item_IDs, ...
+QString listParameter(const ScannedKindFacts& kind) { return QLatin1String(kind.word) + QStringLiteral("_IDs"); }
+
+// The procedure's text on one engine: one SELECT per kind, joined by UNION ALL into one statement,
+// each finding its records through the identity's index.
+QString resolveProcedureText(Engine engine)
+{
+    QString text = QStringLiteral("-- @columns Prefix Text, Record_ID Integer, Value Text\n");
+    QStringList selects;
+    for (const ScannedKindFacts& kind : kinds()) {
+        text += QStringLiteral("-- @param %1 text\n").arg(listParameter(kind));
+        selects << QStringLiteral("SELECT '%1' AS \"Prefix\", %2 AS \"Record_ID\", CAST(%3 AS TEXT) AS \"Value\"\n"
+                                  "FROM %4\nWHERE ")
+                       .arg(kind.prefix, QLatin1String(kind.identityColumn), QLatin1String(kind.value),
+                           QLatin1String(kind.source))
+                + QString::fromLatin1(FactsOf(engine).inIdentityListSql)
+                      .arg(QLatin1String(kind.identityColumn), QLatin1Char(':') + listParameter(kind));
+    }
+    return text + selects.join(QStringLiteral("\nUNION ALL\n"));
+}
+
+// A code read: its kind by prefix and, when it can name a record, the identity to look up (0:
+// nothing to look up).
+struct ReadCode {
+    ScannedCode resolved;
+    const ScannedKindFacts* kind = nullptr;
+    int identity = 0;
+};
+
 const QString Unknown = QStringLiteral("???");
+
+ReadCode readCode(const QString& code)
+{
+    ReadCode read;
+    read.resolved.code = code;
+    read.resolved.kind = ScannedKind::Unknown;
+    read.resolved.value = Unknown;
+    if (code.size() < 2 || code.at(1) != QLatin1Char('-'))
+        return read;
+    for (const ScannedKindFacts& facts : kinds()) {
+        if (code.at(0).toUpper() != facts.prefix)
+            continue;
+        read.resolved.kind = facts.kind;
+        const RecordCode number = ReadRecordCode(code, facts.prefix);
+        if (number.reading == RecordCodeReading::Identity) {
+            read.kind = &facts;
+            read.identity = number.identity;
+        }
+        return read;
+    }
+    return read;
+}
 
 } // namespace
 
@@ -51,26 +105,73 @@ QString ScannedCode::typeWord() const
 ScannedCode ResolveScannedCode(const QString& code,
     const std::function<std::optional<QString>(const ScannedKindFacts& kind, int identity)>& lookUp)
 {
-    ScannedCode resolved;
-    resolved.code = code;
-    resolved.kind = ScannedKind::Unknown;
-    resolved.value = Unknown;
-    if (code.size() < 2 || code.at(1) != QLatin1Char('-'))
-        return resolved;
-    for (const ScannedKindFacts& facts : kinds()) {
-        if (code.at(0).toUpper() != facts.prefix)
-            continue;
-        resolved.kind = facts.kind;
-        const RecordCode read = ReadRecordCode(code, facts.prefix);
-        if (read.reading != RecordCodeReading::Identity)
-            return resolved;
-        if (const std::optional<QString> value = lookUp(facts, read.identity)) {
-            resolved.identity = read.identity;
-            resolved.value = *value;
+    ReadCode read = readCode(code);
+    if (read.kind) {
+        if (const std::optional<QString> value = lookUp(*read.kind, read.identity)) {
+            read.resolved.identity = read.identity;
+            read.resolved.value = *value;
         }
-        return resolved;
+    }
+    return read.resolved;
+}
+
+std::vector<ScannedCode> ResolveScannedCodes(
+    const QStringList& codes, const std::function<ScannedValues(const ScannedIdentities& wanted)>& lookUp)
+{
+    std::vector<ReadCode> read;
+    read.reserve(static_cast<size_t>(codes.size()));
+    ScannedIdentities wanted;
+    for (const QString& code : codes) {
+        read.push_back(readCode(code));
+        if (read.back().kind)
+            wanted[read.back().resolved.kind].push_back(read.back().identity);
+    }
+    for (auto& [kind, identities] : wanted) {
+        std::sort(identities.begin(), identities.end());
+        identities.erase(std::unique(identities.begin(), identities.end()), identities.end());
+    }
+    const ScannedValues found = wanted.empty() ? ScannedValues() : lookUp(wanted);
+    std::vector<ScannedCode> resolved;
+    resolved.reserve(read.size());
+    for (ReadCode& code : read) {
+        if (code.kind) {
+            const auto value = found.find({ code.resolved.kind, code.identity });
+            if (value != found.end()) {
+                code.resolved.identity = code.identity;
+                code.resolved.value = value->second;
+            }
+        }
+        resolved.push_back(std::move(code.resolved));
     }
     return resolved;
+}
+
+void RegisterScannedCodesProcedure()
+{
+    ProcedureCatalogue::instance().registerProcedure(ProcedureCatalogue::parse(
+        ResolveProcedure, QString(), resolveProcedureText(Engine::SQLite), resolveProcedureText(Engine::PostgreSQL)));
+}
+
+ScannedValues LookUpScannedRecords(const ScannedIdentities& wanted)
+{
+    ProcedureArguments arguments;
+    for (const auto& [kind, identities] : wanted) {
+        QStringList digits;
+        for (const int identity : identities)
+            digits << QString::number(identity);
+        arguments.push_back({ listParameter(*FactsOf(kind)), digits.join(QLatin1Char(',')) });
+    }
+    ScannedValues found;
+    std::unique_ptr<Recordset> rows = CallProcedure(ResolveProcedure, arguments);
+    for (int row = 0; rows && row < rows->recordCount(); ++row) {
+        const QString prefix = rows->valueAt(row, 0).toString();
+        for (const ScannedKindFacts& kind : kinds()) {
+            if (prefix == kind.prefix)
+                found[{ kind.kind, rows->valueAt(row, 1).toInt() }] = rows->valueAt(row, 2).toString();
+        }
+    }
+    CloseRecordset(rows);
+    return found;
 }
 
 BulkRunPlan PlanBulkRun(const std::vector<ScannedCode>& codes, const BulkItemAction& action)

@@ -5,9 +5,12 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The barcode window's model: each scanned code with what it was resolved to. The list on the
@@ -17,13 +20,15 @@
 enum class ScannedKind : int { Unresolved = 0, Unknown = 1, Case = 2, Item = 3, Employee = 4, Batch = 5, Location = 6, Notification = 7 };
 
 // What a kind of record means for the window: the type word the list shows and every step reads,
-// the look-up of the record's value (the identity is appended as digits), its record window and
-// the table whose Edit permission opening it needs.
+// where the record's value is looked up (the table or view, its identity column and the value's
+// expression), its record window and the table whose Edit permission opening it needs.
 struct ScannedKindFacts {
     ScannedKind kind;
     QChar prefix;
     const char* word;
-    const char* lookUp;
+    const char* source;
+    const char* identityColumn;
+    const char* value;
     const char* window;
     const char* table;
 };
@@ -52,6 +57,28 @@ struct ScannedCode {
 // A code no record could have ("C-12X", "B-99999999999") is not looked up.
 ScannedCode ResolveScannedCode(const QString& code,
     const std::function<std::optional<QString>(const ScannedKindFacts& kind, int identity)>& lookUp);
+
+// The records a list of codes names, by kind (each identity once, in ascending order), and the
+// value of each record found.
+using ScannedIdentities = std::map<ScannedKind, std::vector<int>>;
+using ScannedValues = std::map<std::pair<ScannedKind, int>, QString>;
+
+// A list of codes resolved, each as ResolveScannedCode resolves it, with the records of every kind
+// asked of lookUp in one call: a record it gives no value names no record.
+std::vector<ScannedCode> ResolveScannedCodes(
+    const QStringList& codes, const std::function<ScannedValues(const ScannedIdentities& wanted)>& lookUp);
+
+// The catalogue procedure that finds the records of a scanned list, however long, in one
+// statement: usp_Evd_Resolve_Barcodes (@Case_IDs, @Item_IDs, @Employee_IDs, @Batch_IDs,
+// @Location_IDs, @Notification_IDs), each the identities of that kind as digits separated by commas
+// (NULL: none); one row per record found, "Prefix" (the kind's letter), "Record_ID" and "Value"
+// (the number or name the list shows; a NULL reads as an empty text). Registered by
+// RegisterBarcodeWindows; calling it again is harmless.
+void RegisterScannedCodesProcedure();
+
+// The records asked for, through usp_Evd_Resolve_Barcodes on the program's connection; a failure
+// is shown as OpenRecordset shows it, and then no record is found.
+ScannedValues LookUpScannedRecords(const ScannedIdentities& wanted);
 
 // The values of a bulk item action, set up in the item-action window and handed to the run.
 struct BulkItemAction {

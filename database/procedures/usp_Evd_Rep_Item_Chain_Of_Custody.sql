@@ -5,12 +5,14 @@
 -- left and as it arrived with their units. An item without actions gives one row with empty action
 -- columns.
 --
--- The actions concerning the item are those on the item, on its case, or on a batch holding either;
--- each kind is found through its own index and their details read once (Steps; employees' names one
--- by one, so the embedded engine never lists every employee), so the report costs what the item's
--- actions cost, whatever the size of the room. Full location names are walked only for the
--- locations these actions name, as Full_Name_Locations walks them (parents joined by " / ", at most
--- 32 deep), and looked up one per value, which keeps the server's estimates to the item's rows.
+-- The actions concerning the item (on the item, on its case, or on a batch holding either) and
+-- their transfers and stored locations are those of vw_Evd_Item_Action_Steps, which reaches them
+-- through their indexes whatever the statistics; their details are read once (Steps; a batch's
+-- number and employees' names one by one, so the embedded engine never lists every employee), so
+-- the report costs what the item's actions cost, whatever the size of the room. Full location
+-- names are walked only for the locations these actions name, as Full_Name_Locations walks them
+-- (parents joined by " / ", at most 32 deep), and looked up one per value, which keeps the
+-- server's estimates to the item's rows.
 -- @param Item_ID integer
 -- @columns Item Text
 -- @columns Action_Date_Time DateTime
@@ -26,46 +28,28 @@
 -- @columns Weight_In Double
 -- @columns Weight_In_Unit Text
 WITH RECURSIVE
-Subject (Item_ID, Case_ID) AS (
-    SELECT i.Item_ID, i.Case_ID FROM Items i WHERE i.Item_ID = :Item_ID
-),
-Holding_Batches (Batch_ID) AS (
-    SELECT bi.Batch_ID FROM Subject s JOIN Batch_Items bi ON bi.Item_ID = s.Item_ID
-    UNION
-    SELECT bi.Batch_ID FROM Subject s JOIN Batch_Items bi ON bi.Case_ID = s.Case_ID
-),
-Concerning (Item_Action_ID) AS (
-    SELECT a.Item_Action_ID FROM Subject s JOIN Item_Actions a ON a.Item_ID = s.Item_ID
-    UNION
-    SELECT a.Item_Action_ID FROM Subject s JOIN Item_Actions a ON a.Case_ID = s.Case_ID
-    UNION
-    SELECT a.Item_Action_ID FROM Holding_Batches h JOIN Item_Actions a ON a.Batch_ID = h.Batch_ID
-),
 Steps AS (
     SELECT a.Item_Action_ID AS Item_Action_ID,
            a.Item_Action_Date_Time AS Item_Action_Date_Time,
            t.Item_Action_Type_Name_Past AS Action_Name,
-           CASE WHEN a.Item_ID IS NOT NULL THEN 'Item'
-                WHEN a.Case_ID IS NOT NULL THEN 'Case'
-                ELSE 'Batch ' || CAST(b.Batch_Number AS TEXT) END AS Applied_To,
+           CASE WHEN a.Subject = 'Batch'
+                THEN (SELECT 'Batch ' || CAST(b.Batch_Number AS TEXT) FROM Batches b WHERE b.Batch_ID = a.Batch_ID)
+                ELSE a.Subject END AS Applied_To,
            (SELECT e.Employee FROM vw_Evd_Employees e WHERE e.Employee_ID = a.Performed_By_Employee_ID) AS Performed_By,
-           (SELECT fe.Employee FROM vw_Evd_Employees fe WHERE fe.Employee_ID = tr.From_Employee_ID) AS Released_By,
-           (SELECT te.Employee FROM vw_Evd_Employees te WHERE te.Employee_ID = tr.To_Employee_ID) AS Received_By,
-           tr.From_Location_ID AS From_Location_ID,
-           tr.To_Location_ID AS To_Location_ID,
-           loc.Location_ID AS Stored_Location_ID,
-           tr.Item_Weight_Out AS Weight_Out,
+           (SELECT fe.Employee FROM vw_Evd_Employees fe WHERE fe.Employee_ID = a.From_Employee_ID) AS Released_By,
+           (SELECT te.Employee FROM vw_Evd_Employees te WHERE te.Employee_ID = a.To_Employee_ID) AS Received_By,
+           a.From_Location_ID AS From_Location_ID,
+           a.To_Location_ID AS To_Location_ID,
+           a.Stored_Location_ID AS Stored_Location_ID,
+           a.Item_Weight_Out AS Weight_Out,
            wo.Unit_Code AS Weight_Out_Unit,
-           tr.Item_Weight_In AS Weight_In,
+           a.Item_Weight_In AS Weight_In,
            wi.Unit_Code AS Weight_In_Unit
-    FROM Concerning s
-    JOIN Item_Actions a ON a.Item_Action_ID = s.Item_Action_ID
+    FROM vw_Evd_Item_Action_Steps a
     LEFT JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID
-    LEFT JOIN Batches b ON b.Batch_ID = a.Batch_ID
-    LEFT JOIN Item_Transfers tr ON tr.Item_Action_ID = a.Item_Action_ID
-    LEFT JOIN Units wo ON wo.Unit_ID = tr.Item_Weight_Out_Unit_ID
-    LEFT JOIN Units wi ON wi.Unit_ID = tr.Item_Weight_In_Unit_ID
-    LEFT JOIN Item_Locations loc ON loc.Item_Action_ID = a.Item_Action_ID
+    LEFT JOIN Units wo ON wo.Unit_ID = a.Item_Weight_Out_Unit_ID
+    LEFT JOIN Units wi ON wi.Unit_ID = a.Item_Weight_In_Unit_ID
+    WHERE a.Item_ID = :Item_ID
 ),
 Places (Location_ID) AS (
     SELECT From_Location_ID FROM Steps

@@ -223,6 +223,67 @@ TEST_P(BarcodeWindows, EveryPrefixResolvesToItsTypeValueAndIdentity)
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
+TEST_P(BarcodeWindows, ALongListIsResolvedInOneStatementEachRowAsItsOwnLookUpFindsIt)
+{
+    // A notification, whose value is its own identity.
+    const auto made = [this](const QString& sql) { return owner().executeStatement(sql).valueAt(0, 0).toInt(); };
+    const int notification = made(
+        QStringLiteral(
+            "INSERT INTO Notifications (Item_ID, Notification_Type_ID, Send_To_Person_ID, Send_To_Address_ID) "
+            "VALUES (%1, %2, %3, %4) RETURNING Notification_ID")
+            .arg(item)
+            .arg(made(QStringLiteral("INSERT INTO Notification_Types (Notification_Type_Name, Notification_Type_Code) "
+                                     "VALUES ('Release', 'RL') RETURNING Notification_Type_ID")))
+            .arg(made(
+                QStringLiteral("INSERT INTO People (First_Name, Last_Name) VALUES ('Ann', 'Lee') RETURNING Person_ID")))
+            .arg(made(
+                QStringLiteral("INSERT INTO Addresses (Country_ID, Street_Address_1, City) SELECT MIN(Country_ID), "
+                               "'1 Main St', 'Springfield' FROM Countries RETURNING Address_ID"))));
+    ASSERT_GT(notification, 0);
+    // Each code with the one-row look-up that once resolved it alone (none: no record could be named).
+    const QString caseLookUp = QStringLiteral("SELECT Case_Number FROM Cases WHERE Case_ID = ");
+    const QString locationLookUp = QStringLiteral("SELECT Location_Name FROM Full_Name_Locations WHERE Location_ID = ");
+    std::vector<std::pair<QString, QString>> list;
+    for (int round = 0; round < 40; ++round) {
+        const int someone = round % 2 ? employee : secondEmployee;
+        list.insert(list.end(),
+            { { code('C', caseID), caseLookUp + QString::number(caseID) },
+                { QStringLiteral("i-%1").arg(item),
+                    QStringLiteral("SELECT Item_Number FROM Items WHERE Item_ID = %1").arg(item) },
+                { code('E', someone),
+                    QStringLiteral("SELECT Employee FROM vw_Evd_Employees WHERE Employee_ID = %1").arg(someone) },
+                { code('B', batch), QStringLiteral("SELECT Batch_Number FROM Batches WHERE Batch_ID = %1").arg(batch) },
+                { code('L', location), locationLookUp + QString::number(location) },
+                { code('N', notification),
+                    QStringLiteral(
+                        "SELECT CAST(Notification_ID AS VARCHAR(10)) FROM Notifications WHERE Notification_ID = %1")
+                        .arg(notification) },
+                { code('C', 1000 + round), caseLookUp + QString::number(1000 + round) },
+                { code('L', 1000 + round), locationLookUp + QString::number(1000 + round) },
+                { QStringLiteral("E-12X"), QString() }, { QStringLiteral("Q-1"), QString() } });
+    }
+    for (const auto& [scanned, lookUp] : list)
+        (new QTreeWidgetItem(window->lvwBarcodes))->setText(frmBarcodes::BarcodeColumn, scanned);
+
+    QStringList sent;
+    SetCommandObserver([&sent](const QString& sql) { sent << sql; });
+    window->ResolveBarcodes();
+    SetCommandObserver(nullptr);
+    EXPECT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+
+    const std::vector<ScannedCode> resolved = window->scannedCodes();
+    ASSERT_EQ(resolved.size(), list.size());
+    for (size_t row = 0; row < list.size(); ++row) {
+        SCOPED_TRACE(list[row].first.toStdString());
+        const std::optional<QVariant> alone = list[row].second.isEmpty() ? std::nullopt : GetSQLValue(list[row].second);
+        const QTreeWidgetItem* line = window->lvwBarcodes->topLevelItem(static_cast<int>(row));
+        EXPECT_EQ(line->text(frmBarcodes::ValueColumn), alone ? alone->toString() : QStringLiteral("???"));
+        EXPECT_EQ(resolved[row].identity > 0, alone.has_value());
+    }
+    EXPECT_EQ(window->lvwBarcodes->topLevelItem(5)->text(frmBarcodes::ValueColumn), QString::number(notification));
+    EXPECT_TRUE(Prompts().boxes.empty());
+}
+
 TEST_P(BarcodeWindows, ProcessingOneRowOpensItsRecordOrSaysWhyNot)
 {
     scan({ code('X', 1), QStringLiteral("E-999"), code('C', caseID), code('L', location) });

@@ -6,6 +6,7 @@
 
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/ProcedureCatalogue.h"
 #include "core/Recordset.h"
 #include "support/CaseRows.h"
 #include "support/TestDatabase.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 namespace {
@@ -207,6 +209,132 @@ TEST_P(CustodyReportRows, TheProceduresGiveTheViewFormsRowsForEveryItem)
         }
         EXPECT_GT(rowsCompared, 150) << "the generated room gives the reports too little to compare";
         EXPECT_GT(weighedRows, 0);
+    }
+}
+
+TEST_P(CustodyReportRows, EveryWayAnActionConcernsAnItemIsReportedOnceAndNoOtherAction)
+{
+    // Cases A (items A1, A2) and B (item B1), item C1 of case C without actions; batch X holds A1,
+    // Y holds case A, Z holds A1 twice and case A too, W holds B1.
+    const CaseClasses classes = InsertCaseClasses();
+    const int caseA = InsertCase(classes, QStringLiteral("CN-A"));
+    const int caseB = InsertCase(classes, QStringLiteral("CN-B"));
+    const int a1 = InsertItem(caseA, QStringLiteral("A1"));
+    const int a2 = InsertItem(caseA, QStringLiteral("A2"));
+    const int b1 = InsertItem(caseB, QStringLiteral("B1"));
+    const int c1 = InsertItem(InsertCase(classes, QStringLiteral("CN-C")), QStringLiteral("C1"));
+    const int batchType = insert(QStringLiteral("SELECT MIN(Batch_Type_ID) FROM Batch_Types"));
+    std::map<char, int> batches;
+    for (const char name : { 'X', 'Y', 'Z', 'W' })
+        batches[name]
+            = insert(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, "
+                                    "Batch_Type_ID) VALUES (?, '2024-03-08 09:00:00', ?, ?) RETURNING Batch_ID"),
+                { QString(QLatin1Char(name)), classes.employee, batchType });
+    const struct {
+        char batch;
+        const char* column;
+        int member;
+    } memberships[] = { { 'X', "Item_ID", a1 }, { 'Y', "Case_ID", caseA }, { 'Z', "Item_ID", a1 },
+        { 'Z', "Item_ID", a1 }, { 'Z', "Case_ID", caseA }, { 'W', "Item_ID", b1 } };
+    for (const auto& m : memberships)
+        insert(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, %1) VALUES (?, ?) RETURNING Batch_Item_ID")
+                   .arg(QLatin1String(m.column)),
+            { batches[m.batch], m.member });
+    const int type = insert(
+        QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
+                       "Item_Action_Type_Code, Item_Action_Time_ID) SELECT 'Look', 'Looked at', 'LOOK', "
+                       "MIN(Item_Action_Time_ID) FROM Item_Action_Times RETURNING Item_Action_Type_ID"));
+    // One action on each subject, a day apart in this order.
+    const struct {
+        const char* column;
+        int subject;
+    } actions[] = { { "Item_ID", a1 }, { "Item_ID", a2 }, { "Item_ID", b1 }, { "Case_ID", caseA }, { "Case_ID", caseB },
+        { "Batch_ID", batches['X'] }, { "Batch_ID", batches['Y'] }, { "Batch_ID", batches['Z'] },
+        { "Batch_ID", batches['W'] } };
+    int day = 1;
+    for (const auto& action : actions)
+        insert(
+            QStringLiteral(
+                "INSERT INTO Item_Actions (%1, Item_Action_Type_ID, Performed_By_Employee_ID, Item_Action_Date_Time) "
+                "VALUES (?, ?, ?, ?) RETURNING Item_Action_ID")
+                .arg(QLatin1String(action.column)),
+            { action.subject, type, classes.employee,
+                QStringLiteral("2024-04-%1 10:00:00").arg(day++, 2, 10, QLatin1Char('0')) });
+
+    const struct {
+        const char* item;
+        int id;
+        QStringList appliedTo;
+    } expected[] = {
+        { "A1", a1,
+            { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch X"), QStringLiteral("Batch Y"),
+                QStringLiteral("Batch Z") } },
+        { "A2", a2,
+            { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch Y"), QStringLiteral("Batch Z") } },
+        { "B1", b1, { QStringLiteral("Item"), QStringLiteral("Case"), QStringLiteral("Batch W") } },
+        { "C1 (no actions: one row naming it)", c1, { QStringLiteral("<null>") } },
+    };
+    for (const char* procedure : { "usp_Evd_Rep_Item_Chain_Of_Custody", "usp_Evd_Rep_Item_History" }) {
+        for (const auto& item : expected) {
+            SCOPED_TRACE(std::string(procedure) + " of " + item.item);
+            const Recordset rows = DBConnection()->execute(
+                QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(procedure)).arg(item.id));
+            QStringList appliedTo;
+            for (int row = 0; row < rows.recordCount(); ++row)
+                appliedTo << cell(rows, row, rows.fieldIndex(QStringLiteral("Applied_To")));
+            EXPECT_EQ(appliedTo, item.appliedTo);
+        }
+    }
+}
+
+TEST_P(CustodyReportRows, OnSQLiteTheReportsLookUpAnItemsActionsWhateverTheStatistics)
+{
+    // The statistics a full ANALYZE left in a room of 3,000,000 actions where 97 % name no batch
+    // (and most batch memberships no case): with them the batch actions were found by a scan of
+    // the whole batch index. Every action, membership, transfer and stored location must still be
+    // looked up by its index (SEARCH), never scanned.
+    if (GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "the server's plans follow its own statistics, which a test cannot set";
+    generateRoom();
+    ASSERT_FALSE(HasFailure());
+    run(QStringLiteral("ANALYZE"));
+    const struct {
+        const char* index;
+        const char* stat;
+    } statistics[] = {
+        { "Item_Actions_Batch_ID", "3000000 19868" },
+        { "Item_Actions_Case_ID", "3000000 1500" },
+        { "Item_Actions_Item_ID", "3000000 3" },
+        { "Batch_Items_Item_ID", "50000 12" },
+        { "Batch_Items_Case_ID", "50000 25000" },
+    };
+    for (const auto& statistic : statistics) {
+        run(QStringLiteral("DELETE FROM sqlite_stat1 WHERE idx = ?"), { QLatin1String(statistic.index) });
+        run(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)"),
+            { QString::fromLatin1(statistic.index).section(QLatin1Char('_'), 0, 1), QLatin1String(statistic.index),
+                QLatin1String(statistic.stat) });
+    }
+    run(QStringLiteral("ANALYZE sqlite_master")); // the statistics read again
+    for (const char* name : { "usp_Evd_Rep_Item_Chain_Of_Custody", "usp_Evd_Rep_Item_History" }) {
+        SCOPED_TRACE(name);
+        const Procedure* procedure = ProcedureCatalogue::instance().find(QLatin1String(name));
+        ASSERT_NE(procedure, nullptr);
+        const std::vector<QVariant> item { m_items.front() };
+        const std::vector<const ProcedureStatement*> statements = procedure->statementsFor(Engine::SQLite, item);
+        ASSERT_EQ(statements.size(), 1u);
+        const std::vector<QVariant> values(statements.front()->parameterOrder.size(), item.front());
+        const Recordset plan = run(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.front()->sql, values);
+        QStringList steps;
+        for (int row = 0; row < plan.recordCount(); ++row)
+            steps << plan.valueAt(row, plan.fieldCount() - 1).toString();
+        // The aliases of the large tables in the views and the procedure.
+        for (const char* table : { "a", "bi", "tr", "loc" }) {
+            for (const QString& step : steps)
+                EXPECT_FALSE(step.startsWith(QStringLiteral("SCAN %1").arg(QLatin1String(table))))
+                    << step.toStdString();
+        }
+        EXPECT_TRUE(steps.contains(QStringLiteral("SEARCH a USING INDEX Item_Actions_Batch_ID (Batch_ID=?)")))
+            << steps.join(QLatin1Char('\n')).toStdString();
     }
 }
 

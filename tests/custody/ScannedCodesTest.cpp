@@ -76,6 +76,51 @@ TEST(ScannedCodes, OnlyACodeThatCanNameARecordIsLookedUp)
     EXPECT_EQ(ScannedCode().typeWord(), QString()) << "an unresolved row shows no type";
 }
 
+TEST(ScannedCodes, AListAsksOnceForTheRecordsOfEveryKindAndResolvesEachCodeAsAlone)
+{
+    // The records found: case 42, item 7 (with no number) and location 3.
+    const ScannedValues found { { { ScannedKind::Case, 42 }, QStringLiteral("CN-42") },
+        { { ScannedKind::Item, 7 }, QString() }, { { ScannedKind::Location, 3 }, QStringLiteral("Room / Shelf") } };
+    const QStringList codes { QStringLiteral("C-0000000042"), QStringLiteral("i-7"), QStringLiteral("C-42"),
+        QStringLiteral("L-3"), QStringLiteral("C-9"), QStringLiteral("I-12X"), QStringLiteral("X-1"),
+        QStringLiteral("E-5"), QStringLiteral("L-3"), QStringLiteral("C42") };
+    int calls = 0;
+    ScannedIdentities asked;
+    const std::vector<ScannedCode> list = ResolveScannedCodes(codes, [&](const ScannedIdentities& wanted) {
+        ++calls;
+        asked = wanted;
+        return found;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(asked,
+        (ScannedIdentities { { ScannedKind::Case, { 9, 42 } }, { ScannedKind::Item, { 7 } },
+            { ScannedKind::Employee, { 5 } }, { ScannedKind::Location, { 3 } } }))
+        << "each identity once, and none for a code no record could have";
+    ASSERT_EQ(list.size(), static_cast<size_t>(codes.size()));
+    for (int row = 0; row < codes.size(); ++row) {
+        SCOPED_TRACE(codes.at(row).toStdString());
+        const ScannedCode alone
+            = ResolveScannedCode(codes.at(row), [&found](const ScannedKindFacts& kind, int identity) {
+                  const auto value = found.find({ kind.kind, identity });
+                  return value == found.end() ? std::nullopt : std::optional<QString>(value->second);
+              });
+        const ScannedCode& inList = list.at(static_cast<size_t>(row));
+        EXPECT_EQ(inList.code, alone.code);
+        EXPECT_EQ(inList.kind, alone.kind);
+        EXPECT_EQ(inList.identity, alone.identity);
+        EXPECT_EQ(inList.value, alone.value);
+    }
+    EXPECT_EQ(list.at(1).value, QString()) << "a record without a number is found, not unknown";
+
+    // A list of codes that can name no record asks nothing.
+    calls = 0;
+    ResolveScannedCodes({ QStringLiteral("X-1"), QStringLiteral("B-99999999999") }, [&](const ScannedIdentities&) {
+        ++calls;
+        return ScannedValues();
+    });
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(ScannedCodes, ABulkRunPlansEachSubjectWithThePerformerAndLocationBeforeIt)
 {
     BulkItemAction action;
