@@ -32,8 +32,8 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
-DeclaredTable frameworkTable(const char* table, const char* identity, const char* recordWindow, const char* searchWindow,
-    const char* caption, const char* pluralCaption)
+DeclaredTable frameworkTable(const char* table, const char* identity, const char* recordWindow,
+    const char* searchWindow, const char* caption, const char* pluralCaption)
 {
     DeclaredTable declared
         = DeclaredTable::of(S(table), S(identity), S(recordWindow), S(searchWindow), S(caption), S(pluralCaption));
@@ -156,7 +156,7 @@ DeclaredTable definitionTable(const char* word, const char* recordWindow, const 
 
 DeclaredField employeePicker()
 {
-    return DeclaredField::pickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Employee_ID"),
+    return DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Employee_ID"),
         QStringLiteral("Employee"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees"));
 }
 

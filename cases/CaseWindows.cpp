@@ -39,7 +39,7 @@ std::vector<DeclaredField> caseCriteria(bool typedCodes)
     auto to = DeclaredField::recordDate(
         QStringLiteral("zdatDate(1)"), QStringLiteral("Case_Date_To"), QStringLiteral("Case Date To"))
                   .labelled(QStringLiteral("To:"));
-    auto caseNumber = DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
+    auto caseNumber = DeclaredField::roomPickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
         QStringLiteral("Case Number"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"));
     if (typedCodes)
         caseNumber.recordCodes(QLatin1Char('C'), true);
@@ -259,7 +259,7 @@ DeclaredTable CasesTable()
         DeclaredField::pickerOf(QStringLiteral("zcbtCaseStatus"), QStringLiteral("Case_Status_ID"),
             QStringLiteral("Case Status"), QStringLiteral("usp_Evd_DropDown_Case_Statuses"),
             QStringLiteral("Case_Statuses")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtConnectUpCase"), QStringLiteral("Connect_Up_Case_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtConnectUpCase"), QStringLiteral("Connect_Up_Case_ID"),
             QStringLiteral("Connect Up Case"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
             .recordCodes(QLatin1Char('C'), true),
         DeclaredField::text(
@@ -273,9 +273,9 @@ DeclaredTable CasesTable()
             QStringLiteral("Felony Class"), QStringLiteral("usp_Evd_DropDown_Felony_Classes"),
             QStringLiteral("Felony_Classes"))
             .required(),
-        DeclaredField::pickerOf(QStringLiteral("zcbtIncidentAddress"), QStringLiteral("Original_Incident_Address_ID"),
-            QStringLiteral("Incident Address"), QStringLiteral("usp_Evd_DropDown_Addresses"),
-            QStringLiteral("Addresses")),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtIncidentAddress"),
+            QStringLiteral("Original_Incident_Address_ID"), QStringLiteral("Incident Address"),
+            QStringLiteral("usp_Evd_DropDown_Addresses"), QStringLiteral("Addresses")),
         DeclaredField::text(QStringLiteral("ztxtIncidentLocation"), QStringLiteral("Original_Incident_Location"),
             QStringLiteral("Incident Location"))
             .length(50),
@@ -285,7 +285,7 @@ DeclaredTable CasesTable()
             .withButton(QStringLiteral("btnNow2"), QStringLiteral("<= Now"))
             .inGroup(collected, QStringLiteral("Frame2"))
             .inSecondColumn(),
-        DeclaredField::pickerOf(QStringLiteral("zcbtCollectedAddress"), QStringLiteral("Obtained_Address_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtCollectedAddress"), QStringLiteral("Obtained_Address_ID"),
             QStringLiteral("Collected From Address"), QStringLiteral("usp_Evd_DropDown_Addresses"),
             QStringLiteral("Addresses"))
             .labelled(QStringLiteral("From Address:"))
@@ -295,7 +295,7 @@ DeclaredTable CasesTable()
             .length(50)
             .labelled(QStringLiteral("From Location:"))
             .inGroup(collected, QStringLiteral("Frame2")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtCollectingEmployee"), QStringLiteral("Collecting_Employee_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtCollectingEmployee"), QStringLiteral("Collecting_Employee_ID"),
             QStringLiteral("Collecting Employee"), QStringLiteral("usp_Evd_DropDown_Employees"),
             QStringLiteral("Employees"))
             .inGroup(collected, QStringLiteral("Frame2")),
@@ -305,7 +305,7 @@ DeclaredTable CasesTable()
             .required()
             .labelled(QStringLiteral("Property Category:"))
             .inGroup(defaults, QStringLiteral("Frame1")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtSubmittingEmployee"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtSubmittingEmployee"),
             QStringLiteral("Default_Submitting_Employee_ID"), QStringLiteral("Default Submitting Employee"),
             QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees"))
             .required()
@@ -330,8 +330,8 @@ DeclaredTable CasePeopleTable()
         QStringLiteral("frmCasePerson"), QStringLiteral("frmCasePeople"), QStringLiteral("Case Person"),
         QStringLiteral("Case People"));
     people.fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"), QStringLiteral("Case Number"),
-            QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
+            QStringLiteral("Case Number"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
             .required()
             .recordCodes(QLatin1Char('C'), true),
         DeclaredField::pickerOf(QStringLiteral("zcbtCasePersonType"), QStringLiteral("Case_Person_Type_ID"),
@@ -339,18 +339,18 @@ DeclaredTable CasePeopleTable()
             QStringLiteral("Case_Person_Types"))
             .required()
             .labelled(QStringLiteral("Person Type:")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtPerson"), QStringLiteral("Person_ID"), QStringLiteral("Person"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtPerson"), QStringLiteral("Person_ID"), QStringLiteral("Person"),
             QStringLiteral("usp_Evd_DropDown_People"), QStringLiteral("People"))
             .required(),
         DeclaredField::pickerOf(QStringLiteral("zcbtAddressType"), QStringLiteral("Address_Type_ID"),
             QStringLiteral("Address Type"), QStringLiteral("usp_Evd_DropDown_Address_Types"),
             QStringLiteral("Address_Types")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtAddress"), QStringLiteral("Address_ID"), QStringLiteral("Address"),
-            QStringLiteral("usp_Evd_DropDown_Addresses"), QStringLiteral("Addresses")),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtAddress"), QStringLiteral("Address_ID"),
+            QStringLiteral("Address"), QStringLiteral("usp_Evd_DropDown_Addresses"), QStringLiteral("Addresses")),
         DeclaredField::pickerOf(QStringLiteral("zcbtTelephoneType"), QStringLiteral("Telephone_Type_ID"),
             QStringLiteral("Telephone Type"), QStringLiteral("usp_Evd_DropDown_Telephone_Types"),
             QStringLiteral("Telephone_Types")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtTelephone"), QStringLiteral("Telephone_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtTelephone"), QStringLiteral("Telephone_ID"),
             QStringLiteral("Telephone"), QStringLiteral("usp_Evd_DropDown_Telephones"), QStringLiteral("Telephones")),
     };
     people.criteria = caseCriteria(true);

@@ -26,8 +26,8 @@ DeclaredField notificationDate(int index, const QString& column, const QString& 
 
 DeclaredField itemPicker()
 {
-    return DeclaredField::pickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"), QStringLiteral("Item Number"),
-        QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"));
+    return DeclaredField::roomPickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"),
+        QStringLiteral("Item Number"), QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"));
 }
 
 // The identity a one-value look-up gives, or 0 when the row (or its link) is gone.
@@ -114,20 +114,20 @@ DeclaredTable NotificationsTable()
             QStringLiteral("Notification Type"), QStringLiteral("usp_Evd_DropDown_Notification_Types"),
             QStringLiteral("Notification_Types"))
             .required(),
-        DeclaredField::pickerOf(QStringLiteral("zcbtPerson"), QStringLiteral("Send_To_Person_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtPerson"), QStringLiteral("Send_To_Person_ID"),
             QStringLiteral("Send to Person"), QStringLiteral("usp_Evd_DropDown_People"), QStringLiteral("People"))
             .required(),
-        DeclaredField::pickerOf(QStringLiteral("zcbtAddress"), QStringLiteral("Send_To_Address_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtAddress"), QStringLiteral("Send_To_Address_ID"),
             QStringLiteral("Send to Address"), QStringLiteral("usp_Evd_DropDown_Addresses"),
             QStringLiteral("Addresses"))
             .required(),
         notificationDate(0, QStringLiteral("Printed_On_Date"), QStringLiteral("Printed Date"))
             .withButton(QStringLiteral("btnNow(0)"), today),
-        DeclaredField::pickerOf(QStringLiteral("zcbtEmployee(0)"), QStringLiteral("Printed_By_Employee_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee(0)"), QStringLiteral("Printed_By_Employee_ID"),
             QStringLiteral("Printed By"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees")),
         notificationDate(1, QStringLiteral("Sent_On_Date"), QStringLiteral("Sent Date"))
             .withButton(QStringLiteral("btnNow(1)"), today),
-        DeclaredField::pickerOf(QStringLiteral("zcbtEmployee(1)"), QStringLiteral("Sent_By_Employee_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee(1)"), QStringLiteral("Sent_By_Employee_ID"),
             QStringLiteral("Sent By"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees")),
         DeclaredField::memo(QStringLiteral("zmemNotes(0)"), QStringLiteral("Notification_Comments"),
             QStringLiteral("Notification Comments"))
@@ -161,5 +161,6 @@ void RegisterNotificationWindows()
     const DeclaredTable notifications = NotificationsTable();
     FormRegistry::registerForm(
         notifications.recordWindow, [notifications] { return new DeclaredRecordWindow(notifications); });
-    FormRegistry::registerForm(notifications.searchWindow, [notifications] { return new DeclaredSearchWindow(notifications); });
+    FormRegistry::registerForm(
+        notifications.searchWindow, [notifications] { return new DeclaredSearchWindow(notifications); });
 }

@@ -107,10 +107,7 @@ void ResolveCountryOnLeaving(DeclaredRecordWindow& window)
     QObject::connect(country, &zComboBoxText::DropDownLostFocus, &window, [country] { ResolveCountryCode(country); });
 }
 
-void OpenRecord(const QString& window, int identity)
-{
-    OpenRecordForEdit(window, identity);
-}
+void OpenRecord(const QString& window, int identity) { OpenRecordForEdit(window, identity); }
 
 void OpenNewEmployee(int person)
 {
@@ -257,7 +254,7 @@ DeclaredTable Employees()
     employees.codePrefix = QLatin1Char('E');
     employees.codeCaption = QStringLiteral("Employee Barcode:");
     employees.fields = {
-        DeclaredField::pickerOf("zcbtPerson", "Person_ID", "Person", "usp_Evd_DropDown_People", "People")
+        DeclaredField::roomPickerOf("zcbtPerson", "Person_ID", "Person", "usp_Evd_DropDown_People", "People")
             .required()
             .unique(),
         DeclaredField::pickerOf("zcbtCategory", "Employee_Category_ID", "Employee Category",

@@ -119,8 +119,8 @@ void refreshStatistics(DatabaseConnection::SqliteSession& session, bool everyTab
     session.timedOut = false;
     session.deadlineMs = 10000;
     session.clock.start();
-    sqlite3_exec(session.handle, everyTable ? "PRAGMA analysis_limit = 1000; ANALYZE;"
-                                            : "PRAGMA analysis_limit = 1000; PRAGMA optimize;",
+    sqlite3_exec(session.handle,
+        everyTable ? "PRAGMA analysis_limit = 1000; ANALYZE;" : "PRAGMA analysis_limit = 1000; PRAGMA optimize;",
         nullptr, nullptr, nullptr);
 }
 
@@ -180,15 +180,17 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     const QString name = m_target.databaseName.trimmed();
     if (name.isEmpty())
         RefuseCommand(Engine::SQLite, QStringLiteral("No database file is named."), ErrProviderFailure);
-    const QString path = QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : GetMainPath() + QStringLiteral("Data/") + name;
+    const QString path
+        = QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : GetMainPath() + QStringLiteral("Data/") + name;
     const bool isNew = !QFileInfo::exists(path);
     const QString osUser = operatingSystemUser();
     if (isNew) {
         // Only the trusted log-on of the operating-system user creates a database: it becomes
         // that database's first administrator.
         if (!credentials.trusted)
-            RefuseCommand(Engine::SQLite, QStringLiteral("Cannot open database \"%1\". The database file does not exist.").arg(path),
-                   ErrProviderFailure);
+            RefuseCommand(Engine::SQLite,
+                QStringLiteral("Cannot open database \"%1\". The database file does not exist.").arg(path),
+                ErrProviderFailure);
         if (const QString why = createOwnerOnlyDatabaseFile(path); !why.isEmpty())
             RefuseCommand(
                 Engine::SQLite, QStringLiteral("Cannot create database \"%1\". %2").arg(path, why), ErrProviderFailure);
@@ -227,11 +229,12 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
         } else {
             const int version = SchemaVersion(*this);
             if (version > LatestSchemaVersion())
-                RefuseCommand(Engine::SQLite, QStringLiteral("The database was made by a newer version of the program (schema %1, "
-                                                      "this program knows %2).")
-                                           .arg(version)
-                                           .arg(LatestSchemaVersion()),
-                       ErrProviderFailure);
+                RefuseCommand(Engine::SQLite,
+                    QStringLiteral("The database was made by a newer version of the program (schema %1, "
+                                   "this program knows %2).")
+                        .arg(version)
+                        .arg(LatestSchemaVersion()),
+                    ErrProviderFailure);
             if (version < LatestSchemaVersion())
                 UpgradeSchema(*this);
             if (version < LatestSchemaVersion() || !hasStatistics(m_sqlite->handle))
@@ -269,8 +272,10 @@ void DatabaseConnection::registerSqliteFunctions()
         QByteArray SqliteSession::*field;
     };
     static const Function functions[] = {
-        { "SUSER_NAME", &SqliteSession::login },     { "USER_NAME", &SqliteSession::login },
-        { "HOST_NAME", &SqliteSession::host },       { "DB_NAME", &SqliteSession::databaseCode },
+        { "SUSER_NAME", &SqliteSession::login },
+        { "USER_NAME", &SqliteSession::login },
+        { "HOST_NAME", &SqliteSession::host },
+        { "DB_NAME", &SqliteSession::databaseCode },
         { "APP_NAME", &SqliteSession::application },
     };
     // Each function reads its own field of the session, so the log-in can change after log-on.
@@ -325,9 +330,48 @@ void DatabaseConnection::registerSqliteFunctions()
     sqlite3_create_function_v2(
         m_sqlite->handle, "GETDATE", 0, SQLITE_UTF8, nullptr,
         [](sqlite3_context* context, int, sqlite3_value**) {
-            textFunction(context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8());
+            textFunction(
+                context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8());
         },
         nullptr, nullptr, nullptr);
+    // The server's functions of migration 0035 that find texts by their start: PREFIX_END(t) is t
+    // followed by the highest character (U+10FFFF), FIRST_WORD(t) t up to its first blank or comma,
+    // LIKE_PREFIX(t) a LIKE pattern up to its first wildcard. UTF-8 bytes serve: the characters cut
+    // at are ASCII.
+    enum class TextStart { End, FirstWord, LikePrefix };
+    struct TextFunction {
+        const char* name;
+        TextStart kind;
+    };
+    static const TextFunction textStarts[] = { { "PREFIX_END", TextStart::End }, { "FIRST_WORD", TextStart::FirstWord },
+        { "LIKE_PREFIX", TextStart::LikePrefix } };
+    for (const TextFunction& function : textStarts) {
+        sqlite3_create_function_v2(
+            m_sqlite->handle, function.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+            const_cast<TextStart*>(&function.kind),
+            [](sqlite3_context* context, int, sqlite3_value** values) {
+                if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
+                    sqlite3_result_null(context);
+                    return;
+                }
+                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+                QByteArray value(text, sqlite3_value_bytes(values[0]));
+                const TextStart kind = *static_cast<const TextStart*>(sqlite3_user_data(context));
+                if (kind == TextStart::End) {
+                    value.append("\xF4\x8F\xBF\xBF");
+                } else {
+                    const char* stops = kind == TextStart::FirstWord ? " ," : "%_";
+                    for (qsizetype at = 0; at < value.size(); ++at) {
+                        if (std::strchr(stops, value.at(at))) {
+                            value.truncate(at);
+                            break;
+                        }
+                    }
+                }
+                textFunction(context, value);
+            },
+            nullptr, nullptr, nullptr);
+    }
 }
 
 void DatabaseConnection::closeSqlite()
@@ -343,15 +387,9 @@ void DatabaseConnection::startSqliteDeadline()
     m_sqlite->clock.start();
 }
 
-bool DatabaseConnection::sqliteTimedOut() const
-{
-    return m_sqlite && m_sqlite->timedOut;
-}
+bool DatabaseConnection::sqliteTimedOut() const { return m_sqlite && m_sqlite->timedOut; }
 
-bool DatabaseConnection::sqliteWrites(const QString& sql) const
-{
-    return statementWrites(m_sqlite->handle, sql);
-}
+bool DatabaseConnection::sqliteWrites(const QString& sql) const { return statementWrites(m_sqlite->handle, sql); }
 
 void DatabaseConnection::beginSqliteReadOnly()
 {
@@ -369,7 +407,7 @@ void DatabaseConnection::endSqliteReadOnly()
 }
 
 void DatabaseConnection::runQuery(QSqlQuery& query, const QString& sql, Recordset& result, const Procedure* declared,
-                                  std::optional<std::vector<Recordset::Column>>* columnCache)
+    std::optional<std::vector<Recordset::Column>>* columnCache)
 {
     applyTimeout();
     if (!query.exec()) {
@@ -381,14 +419,15 @@ void DatabaseConnection::runQuery(QSqlQuery& query, const QString& sql, Recordse
 }
 
 void DatabaseConnection::readResult(QSqlQuery& query, Recordset& result, const Procedure* declared,
-                                    std::optional<std::vector<Recordset::Column>>* columnCache)
+    std::optional<std::vector<Recordset::Column>>* columnCache)
 {
     if (!query.isSelect()) {
         query.finish();
         return;
     }
-    if (columnCache && columnCache->has_value() && !std::any_of((*columnCache)->begin(), (*columnCache)->end(),
-                                                                 [](const Recordset::Column& c) { return c.inferType; })) {
+    if (columnCache && columnCache->has_value()
+        && !std::any_of(
+            (*columnCache)->begin(), (*columnCache)->end(), [](const Recordset::Column& c) { return c.inferType; })) {
         readRows(query, result, **columnCache);
         return;
     }

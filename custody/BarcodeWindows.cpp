@@ -32,9 +32,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPointer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -536,11 +536,12 @@ frmBarcodeItemAction::frmBarcodeItemAction()
     info()->setIdentityField(QStringLiteral("Item_Action_ID"));
 
     const std::vector<DeclaredField> fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtAction"), QStringLiteral("Item_Action_Type_ID"), QStringLiteral("Action"),
-            QStringLiteral("usp_Evd_DropDown_Item_Action_Types"), QStringLiteral("Item_Action_Types"))
+        DeclaredField::pickerOf(QStringLiteral("zcbtAction"), QStringLiteral("Item_Action_Type_ID"),
+            QStringLiteral("Action"), QStringLiteral("usp_Evd_DropDown_Item_Action_Types"),
+            QStringLiteral("Item_Action_Types"))
             .required()
             .labelled(QStringLiteral("Action:"), QStringLiteral("zlabel1_5")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Performed_By_Employee_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Performed_By_Employee_ID"),
             QStringLiteral("Performed By"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees"))
             .required()
             .notApplicableAtStart()
@@ -555,8 +556,8 @@ frmBarcodeItemAction::frmBarcodeItemAction()
             .required()
             .labelled(QStringLiteral("Action Date && Time:"), QStringLiteral("zlblDateTime"))
             .withButton(QStringLiteral("btnNow"), QStringLiteral("<= Now")),
-        DeclaredField::memo(QStringLiteral("zmemDescription"), QStringLiteral("Item_Action_Description"),
-            QStringLiteral("Description"))
+        DeclaredField::memo(
+            QStringLiteral("zmemDescription"), QStringLiteral("Item_Action_Description"), QStringLiteral("Description"))
             .length(200)
             .labelled(QStringLiteral("Description:"), QStringLiteral("zlabel2_5")),
     };
@@ -609,7 +610,8 @@ void frmBarcodeItemAction::AfterPopulateForm()
 
 void frmBarcodeItemAction::btnProceed_Click()
 {
-    for (zFieldBase* field : std::initializer_list<zFieldBase*> { zcbtAction, zcbtEmployee, zdatDateTime, zmemDescription }) {
+    for (zFieldBase* field :
+        std::initializer_list<zFieldBase*> { zcbtAction, zcbtEmployee, zdatDateTime, zmemDescription }) {
         if (!field->IsValid())
             return;
     }

@@ -30,22 +30,22 @@ DeclaredField dateTimeField(const QString& control, const QString& column, const
 
 DeclaredField batchPicker()
 {
-    return DeclaredField::pickerOf(QStringLiteral("zcbtBatch"), QStringLiteral("Batch_ID"),
+    return DeclaredField::roomPickerOf(QStringLiteral("zcbtBatch"), QStringLiteral("Batch_ID"),
         QStringLiteral("Batch Number"), QStringLiteral("usp_Evd_DropDown_Batches"), QStringLiteral("Batches"))
         .recordCodes(QLatin1Char('B'), true);
 }
 
 DeclaredField itemPicker()
 {
-    return DeclaredField::pickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"), QStringLiteral("Item Number"),
-        QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"))
+    return DeclaredField::roomPickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"),
+        QStringLiteral("Item Number"), QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"))
         .recordCodes(QLatin1Char('I'), true);
 }
 
 DeclaredField casePicker()
 {
-    return DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"), QStringLiteral("Case Number"),
-        QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
+    return DeclaredField::roomPickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
+        QStringLiteral("Case Number"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
         .recordCodes(QLatin1Char('C'), true);
 }
 
@@ -101,10 +101,7 @@ template <typename Window> void addBatchActions(Window& window)
     });
 }
 
-void openForEdit(const QString& windowName, int identity)
-{
-    OpenRecordForEdit(windowName, identity);
-}
+void openForEdit(const QString& windowName, int identity) { OpenRecordForEdit(windowName, identity); }
 
 // The batch item's Actions menu, the same in all four windows. A batch, item or case that is gone
 // opens nothing.
@@ -236,7 +233,8 @@ private:
         if (m_batch->Value().toInt() <= 0 || member->Value().toInt() <= 0)
             return {};
         const int identity = this->identity()->Value();
-        const ProcedureArguments arguments { { QStringLiteral("Batch_Item_ID"), identity > 0 ? QVariant(identity) : QVariant() },
+        const ProcedureArguments arguments { { QStringLiteral("Batch_Item_ID"),
+                                                 identity > 0 ? QVariant(identity) : QVariant() },
             { QStringLiteral("Batch_ID"), m_batch->DBArgument() }, { member->DBFieldName(), member->DBArgument() } };
         auto found = CallProcedure(inBatch, arguments);
         if (!found) {
@@ -298,7 +296,7 @@ DeclaredTable BatchesTable()
             .required()
             .labelled(QStringLiteral("Created On:"))
             .withButton(QStringLiteral("btnNow"), QStringLiteral("<= Now")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Created_By_Employee_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Created_By_Employee_ID"),
             QStringLiteral("Created By"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees"))
             .required(),
         DeclaredField::pickerOf(QStringLiteral("zcbtBatchType"), QStringLiteral("Batch_Type_ID"),

@@ -7,6 +7,10 @@
 #include "core/WriteOnce.h"
 #include "form_framework/zDate.h"
 
+#include <QStringList>
+
+#include <algorithm>
+
 namespace {
 
 const QString kInsertItemAction = QStringLiteral("usp_Evd_Insert_Item_Action");
@@ -66,35 +70,122 @@ Recordset insertItemAction(DatabaseConnection& connection, const std::vector<QVa
     return result;
 }
 
+// A subject of an item action as its list names it: "Item I-0000042", "Case 2024-17", "Batch B-3".
+struct ActionSubject {
+    const char* label; // the word before the number, with the blank after it
+    const char* column; // the action's column naming it
+    const char* table;
+    const char* numberColumn;
+};
+constexpr ActionSubject kActionSubjects[] = { { "Item ", "Item_ID", "Items", "Item_Number" },
+    { "Case ", "Case_ID", "Cases", "Case_Number" }, { "Batch ", "Batch_ID", "Batches", "Batch_Number" } };
+
+// What a typed start of an action's text asks of the actions, as conditions their indexes answer:
+// the subjects whose kind and number it can begin. "I" or "Item " asks for every item's action;
+// "Item I-00" for those of the items whose number starts with "I-00"; a text that runs on past the
+// number ("Item I-0000042 - Sto") for the actions of that item, whose type and date are then judged
+// on their shown text. Empty when no action's text can start so.
+struct TypedActions {
+    QStringList conditions;
+    std::vector<QVariant> values;
+    bool judgedOnText = false; // the typed text reaches past the number: each row's text decides
+};
+
+TypedActions typedActions(const QString& typed)
+{
+    TypedActions asked;
+    const QString folded = typed.toLower();
+    const QString rangeOfNumber = QStringLiteral("lower(CAST(s.%1 AS TEXT)) COLLATE \"binary\"");
+    for (const ActionSubject& subject : kActionSubjects) {
+        const QString label = QString::fromLatin1(subject.label).toLower();
+        const QString number = rangeOfNumber.arg(QLatin1String(subject.numberColumn));
+        const QString chosen = QStringLiteral("a.%1 IN (SELECT s.%1 FROM %2 s WHERE %3)")
+                                   .arg(QLatin1String(subject.column), QLatin1String(subject.table));
+        if (label.startsWith(folded)) {
+            asked.conditions << QStringLiteral("a.%1 IS NOT NULL").arg(QLatin1String(subject.column));
+            continue;
+        }
+        if (!folded.startsWith(label))
+            continue;
+        const QString rest = folded.mid(label.size());
+        // The numbers the rest can start with, or, where it runs on past " - ", be.
+        QStringList alternatives { number + QStringLiteral(" >= ? AND ") + number
+            + QStringLiteral(" < PREFIX_END(?)") };
+        asked.values.push_back(rest);
+        asked.values.push_back(rest);
+        for (qsizetype at = rest.indexOf(QLatin1String(" - ")); at >= 0;
+             at = rest.indexOf(QLatin1String(" - "), at + 1)) {
+            alternatives << number + QStringLiteral(" = ?");
+            asked.values.push_back(rest.left(at));
+            asked.judgedOnText = true;
+        }
+        asked.conditions << chosen.arg(QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')'));
+    }
+    return asked;
+}
+
 // The item actions whose type keeps its details in detailTable, newest first: identity and
 // "<subject> - <past-tense type> <date and time>", the moment in the general date form that the
-// date fields and grids show, whatever text the engine gives it.
+// date fields and grids show, whatever text the engine gives it. A page at a time, as every list of
+// a room's records (the parameters of usp_Evd_DropDown_Cases).
 NativeProcedure actionsCarrying(const QString& detailTable)
 {
-    return [detailTable](DatabaseConnection& connection, const std::vector<QVariant>&) {
-        const Recordset actions = connection.executeStatement(
-            QStringLiteral("SELECT a.Item_Action_ID, COALESCE('Item ' || i.Item_Number, 'Case ' || c.Case_Number, "
-                           "'Batch ' || b.Batch_Number) || ' - ' || t.Item_Action_Type_Name_Past, "
-                           "a.Item_Action_Date_Time "
-                           "FROM Item_Actions a "
-                           "JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID "
-                           "JOIN DB_Tables d ON d.DB_Table_ID = t.Related_DB_Table_ID "
-                           "LEFT JOIN Items i ON i.Item_ID = a.Item_ID "
-                           "LEFT JOIN Cases c ON c.Case_ID = a.Case_ID "
-                           "LEFT JOIN Batches b ON b.Batch_ID = a.Batch_ID "
-                           "WHERE lower(d.DB_Table_Name) = ? "
-                           "ORDER BY a.Item_Action_Date_Time DESC, a.Item_Action_ID DESC"),
-            { detailTable });
+    return [detailTable](DatabaseConnection& connection, const std::vector<QVariant>& arguments) {
+        const QVariant& identity = arguments.at(0);
+        const QString typed = arguments.at(1).isNull() ? QString() : arguments.at(1).toString();
+        const bool whole = !arguments.at(2).isNull() && arguments.at(2).toInt() == 1 && !arguments.at(1).isNull();
+        const qint64 pageRows = arguments.at(3).isNull() ? -1 : std::max<qint64>(0, arguments.at(3).toLongLong());
+
         Recordset result;
         result.addResultSet({ { QStringLiteral("Item_Action_ID"), ColumnType::Integer },
             { QStringLiteral("Item_Action"), ColumnType::Text } });
-        for (int row = 0; row < actions.recordCount(); ++row) {
+        QString sql = QStringLiteral(
+            "SELECT a.Item_Action_ID, COALESCE('Item ' || i.Item_Number, 'Case ' || c.Case_Number, "
+            "'Batch ' || b.Batch_Number) || ' - ' || t.Item_Action_Type_Name_Past, a.Item_Action_Date_Time "
+            "FROM Item_Actions a "
+            "JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID "
+            "JOIN DB_Tables d ON d.DB_Table_ID = t.Related_DB_Table_ID "
+            "LEFT JOIN Items i ON i.Item_ID = a.Item_ID "
+            "LEFT JOIN Cases c ON c.Case_ID = a.Case_ID "
+            "LEFT JOIN Batches b ON b.Batch_ID = a.Batch_ID "
+            "WHERE lower(d.DB_Table_Name) = ?");
+        std::vector<QVariant> values { detailTable };
+        if (!identity.isNull()) {
+            sql += QStringLiteral(" AND a.Item_Action_ID = ?");
+            values.push_back(identity);
+        }
+        bool judgedOnText = whole;
+        if (!arguments.at(1).isNull()) {
+            TypedActions asked = typedActions(typed);
+            if (asked.conditions.isEmpty()) {
+                result.finishResultSet();
+                return result;
+            }
+            sql += QStringLiteral(" AND (") + asked.conditions.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+            values.insert(values.end(), asked.values.begin(), asked.values.end());
+            judgedOnText = judgedOnText || asked.judgedOnText;
+        }
+        sql += QStringLiteral(" ORDER BY a.Item_Action_Date_Time DESC, a.Item_Action_ID DESC");
+        // Where each row's text decides, the rows of the subjects named are judged here, then
+        // counted; otherwise the server stops at the page.
+        if (pageRows >= 0 && !judgedOnText) {
+            sql += QStringLiteral(" LIMIT ?");
+            values.push_back(pageRows);
+        }
+        const Recordset actions = connection.executeStatement(sql, values);
+        qint64 kept = 0;
+        for (int row = 0; row < actions.recordCount() && (pageRows < 0 || kept < pageRows); ++row) {
             QString text = actions.valueAt(row, 1).toString();
             if (const std::optional<QDateTime> moment = zDate::ToDate(actions.valueAt(row, 2)))
                 text += QLatin1Char(' ') + zDate::FormatDate(*moment, QString());
+            if (judgedOnText
+                && (whole ? text.compare(typed, Qt::CaseInsensitive) != 0
+                          : !text.startsWith(typed, Qt::CaseInsensitive)))
+                continue;
             result.appendInteger(0, actions.valueAt(row, 0).toLongLong());
             result.appendText(1, text);
             result.finishRow();
+            ++kept;
         }
         result.finishResultSet();
         return result;
@@ -115,8 +206,11 @@ void RegisterItemActionProcedures()
             { QStringLiteral("Location_ID"), ParameterType::Integer },
             { QStringLiteral("Item_Action_Key"), ParameterType::Text } },
         insertItemAction);
-    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Locations"), {},
+    const std::vector<ProcedureParameter> page { { QStringLiteral("Identity"), ParameterType::Integer },
+        { QStringLiteral("Starts_With"), ParameterType::Text }, { QStringLiteral("Whole"), ParameterType::Integer },
+        { QStringLiteral("Page_Rows"), ParameterType::Integer } };
+    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Locations"), page,
         actionsCarrying(QStringLiteral("item_locations")));
-    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Transfers"), {},
+    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Transfers"), page,
         actionsCarrying(QStringLiteral("item_transfers")));
 }

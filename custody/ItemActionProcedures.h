@@ -15,9 +15,11 @@
 //     One row, column "Item_Action_ID": the new (or already stored) action's identity.
 // The two drop-downs, because their texts carry a date in the general date form, which neither
 // engine writes:
-//   usp_Evd_DropDown_Item_Actions_Locations, usp_Evd_DropDown_Item_Actions_Transfers (no
-//     parameters): the item actions whose type keeps its details in Item_Locations (Item_Transfers),
-//     newest first; columns "Item_Action_ID" and "Item_Action", "<subject> - <past-tense type>
-//     <date and time>", the date as every date field shows it ("03/05/2024 2:07:00 PM").
+//   usp_Evd_DropDown_Item_Actions_Locations, usp_Evd_DropDown_Item_Actions_Transfers (@Identity,
+//     @Starts_With, @Whole, @Page_Rows, all optional, as every list of a room's records): the item
+//     actions whose type keeps its details in Item_Locations (Item_Transfers), newest first; columns
+//     "Item_Action_ID" and "Item_Action", "<subject> - <past-tense type> <date and time>", the date
+//     as every date field shows it ("03/05/2024 2:07:00 PM"). A typed start is looked up through
+//     the subjects' number indexes ("Item I-00" asks for the items whose number starts "I-00").
 // Registered by RegisterItemActionWindows; calling it again is harmless.
 void RegisterItemActionProcedures();

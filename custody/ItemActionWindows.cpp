@@ -87,10 +87,7 @@ WindowActions::Run asAction(const QString& caption, WindowActions::Run run)
     };
 }
 
-void openForEdit(const QString& windowName, int identity)
-{
-    OpenRecordForEdit(windowName, identity);
-}
+void openForEdit(const QString& windowName, int identity) { OpenRecordForEdit(windowName, identity); }
 
 // Opens the item, case or batch of the query's first row: the first of the three columns that is
 // filled decides. No row, or none filled, opens nothing.
@@ -226,8 +223,8 @@ void openDetails(int actionId)
         ShowInfoMessage(kSaveFirst);
         return;
     }
-    std::unique_ptr<Recordset> row
-        = CallProcedure(QStringLiteral("usp_Evd_Get_Item_Action_Details"), { { QStringLiteral("Item_Action_ID"), actionId } });
+    std::unique_ptr<Recordset> row = CallProcedure(
+        QStringLiteral("usp_Evd_Get_Item_Action_Details"), { { QStringLiteral("Item_Action_ID"), actionId } });
     if (!row)
         return;
     const QVariant table = row->recordCount() > 0 ? row->value(0) : QVariant();
@@ -327,14 +324,14 @@ void restoreSubject(DeclaredRecordWindow& window, Recordset& row)
 std::vector<DeclaredField> subjectPickers(bool recordWindow)
 {
     std::vector<DeclaredField> pickers = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"), QStringLiteral("Item Number"),
-            QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"))
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"),
+            QStringLiteral("Item Number"), QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"))
             .recordCodes(QLatin1Char('I'), true),
-        DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"), QStringLiteral("Case Number"),
-            QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
+            QStringLiteral("Case Number"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
             .recordCodes(QLatin1Char('C'), true),
-        DeclaredField::pickerOf(QStringLiteral("zcbtBatch"), QStringLiteral("Batch_ID"), QStringLiteral("Batch Number"),
-            QStringLiteral("usp_Evd_DropDown_Batches"), QStringLiteral("Batches"))
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtBatch"), QStringLiteral("Batch_ID"),
+            QStringLiteral("Batch Number"), QStringLiteral("usp_Evd_DropDown_Batches"), QStringLiteral("Batches"))
             .recordCodes(QLatin1Char('B'), true),
     };
     if (recordWindow) {
@@ -369,7 +366,7 @@ DeclaredTable itemActions()
                                  .required()
                                  .withButton(QStringLiteral("btnDetails"), QStringLiteral("&Details")));
     actions.fields.push_back(
-        DeclaredField::pickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Performed_By_Employee_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee"), QStringLiteral("Performed_By_Employee_ID"),
             QStringLiteral("Performed By"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees"))
             .required());
     actions.fields.push_back(DeclaredField::recordDate(
@@ -421,12 +418,12 @@ DeclaredTable itemLocations()
     locations.defaultValueTarget.clear();
     locations.populateOnStart = false;
     locations.fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtItemAction"), QStringLiteral("Item_Action_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtItemAction"), QStringLiteral("Item_Action_ID"),
             QStringLiteral("Item Action"), QStringLiteral("usp_Evd_DropDown_Item_Actions_Locations"),
             QStringLiteral("Item_Actions"))
             .required()
             .unique(),
-        DeclaredField::pickerOf(QStringLiteral("zcbtLocation"), QStringLiteral("Location_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtLocation"), QStringLiteral("Location_ID"),
             QStringLiteral("Location"), QStringLiteral("usp_Evd_DropDown_Locations"), QStringLiteral("Locations"))
             .required()
             .recordCodes(QLatin1Char('L'), true),
@@ -542,7 +539,7 @@ DeclaredTable itemTransfers()
     transfers.defaultValueTarget.clear();
     transfers.populateOnStart = false;
     transfers.fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtItemAction"), QStringLiteral("Item_Action_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtItemAction"), QStringLiteral("Item_Action_ID"),
             QStringLiteral("Item Action"), QStringLiteral("usp_Evd_DropDown_Item_Actions_Transfers"),
             QStringLiteral("Item_Actions"))
             .required()
@@ -551,7 +548,7 @@ DeclaredTable itemTransfers()
     const char* ends[] = { "From", "To" };
     for (int i = 0; i < 2; ++i) {
         const QString end = QString::fromLatin1(ends[i]);
-        transfers.fields.push_back(DeclaredField::pickerOf(QStringLiteral("zcbtLocation(%1)").arg(i),
+        transfers.fields.push_back(DeclaredField::roomPickerOf(QStringLiteral("zcbtLocation(%1)").arg(i),
             end + QStringLiteral("_Location_ID"), end + QStringLiteral(" Location"),
             QStringLiteral("usp_Evd_DropDown_Locations"), QStringLiteral("Locations"))
                                        .required()
@@ -560,7 +557,7 @@ DeclaredTable itemTransfers()
     for (int i = 0; i < 2; ++i) {
         const QString end = QString::fromLatin1(ends[i]);
         transfers.fields.push_back(
-            DeclaredField::pickerOf(QStringLiteral("zcbtEmployee(%1)").arg(i), end + QStringLiteral("_Employee_ID"),
+            DeclaredField::roomPickerOf(QStringLiteral("zcbtEmployee(%1)").arg(i), end + QStringLiteral("_Employee_ID"),
                 end + QStringLiteral(" Employee"), QStringLiteral("usp_Evd_DropDown_Employees"),
                 QStringLiteral("Employees"))
                 .required()

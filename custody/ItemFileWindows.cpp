@@ -31,8 +31,8 @@ const QString InitFolderSetting = QStringLiteral("DB_Item_File_Init_Folder");
 
 DeclaredField itemPicker()
 {
-    return DeclaredField::pickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"), QStringLiteral("Item Number"),
-        QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"))
+    return DeclaredField::roomPickerOf(QStringLiteral("zcbtItem"), QStringLiteral("Item_ID"),
+        QStringLiteral("Item Number"), QStringLiteral("usp_Evd_DropDown_Items"), QStringLiteral("Items"))
         .recordCodes(QLatin1Char('I'), true);
 }
 
@@ -185,7 +185,8 @@ DeclaredTable ItemFilesTable()
     files.populateOnStart = false;
     files.extendRecordWindow = extendItemFileWindow;
     files.beforeStartParameters = readPreviewSetting;
-    files.extendSearchWindow = [](DeclaredSearchWindow& window) { window.addAction(QStringLiteral("View Item"), viewItem); };
+    files.extendSearchWindow
+        = [](DeclaredSearchWindow& window) { window.addAction(QStringLiteral("View Item"), viewItem); };
     return files;
 }
 

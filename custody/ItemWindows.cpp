@@ -207,7 +207,8 @@ void proposeReviewDate(DeclaredRecordWindow& window)
     if (!reviewDate->IsMissing() || type->Value().toInt() <= 0 || theCase->Value().toInt() <= 0)
         return;
     const auto value = GetProcedureValue(QStringLiteral("usp_Evd_Get_Item_Review_Date"),
-        { { QStringLiteral("Property_Type_ID"), type->DBArgument() }, { QStringLiteral("Case_ID"), theCase->DBArgument() } });
+        { { QStringLiteral("Property_Type_ID"), type->DBArgument() },
+            { QStringLiteral("Case_ID"), theCase->DBArgument() } });
     if (value && !value->isNull())
         reviewDate->setValue(value->toDate().startOfDay());
 }
@@ -325,8 +326,8 @@ DeclaredTable ItemsTable()
     // Clerks know an item by its number.
     items.recordName = { QStringLiteral("Item_Number") };
     items.fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"), QStringLiteral("Case Number"),
-            QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
+            QStringLiteral("Case Number"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
             .required()
             .recordCodes(QLatin1Char('C'), true),
         DeclaredField::text(
@@ -346,7 +347,7 @@ DeclaredTable ItemsTable()
         DeclaredField::pickerOf(QStringLiteral("zcbtPropertyType"), QStringLiteral("Property_Type_ID"),
             QStringLiteral("Property Type"), QStringLiteral("usp_Evd_DropDown_Property_Types"),
             QStringLiteral("Property_Types")),
-        DeclaredField::pickerOf(QStringLiteral("zcbtModel"), QStringLiteral("Item_Model_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtModel"), QStringLiteral("Item_Model_ID"),
             QStringLiteral("Item Model"), QStringLiteral("usp_Evd_DropDown_Item_Models"), QStringLiteral("Item_Models"))
             .labelled(QStringLiteral("Manufacturer / Model:"))
             // What describes the item stands in a second column: in one the window is taller than
@@ -392,7 +393,7 @@ DeclaredTable ItemsTable()
         DeclaredField::memo(QStringLiteral("zmemNotes"), QStringLiteral("Item_Notes"), QStringLiteral("Notes"))
             .length(200),
     };
-    auto caseNumber = DeclaredField::pickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
+    auto caseNumber = DeclaredField::roomPickerOf(QStringLiteral("zcbtCase"), QStringLiteral("Case_ID"),
         QStringLiteral("Case Number"), QStringLiteral("usp_Evd_DropDown_Cases"), QStringLiteral("Cases"))
                           .recordCodes(QLatin1Char('C'), true);
     items.criteria = {
@@ -416,7 +417,7 @@ DeclaredTable ItemModelsTable()
         QStringLiteral("frmItemModel"), QStringLiteral("frmItemModels"), QStringLiteral("Item Model"),
         QStringLiteral("Item Models"));
     models.fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtParentModel"), QStringLiteral("Parent_Item_Model_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtParentModel"), QStringLiteral("Parent_Item_Model_ID"),
             QStringLiteral("Parent Model"), QStringLiteral("usp_Evd_DropDown_Item_Models"),
             QStringLiteral("Item_Models")),
         DeclaredField::text(
@@ -442,7 +443,7 @@ DeclaredTable LocationsTable()
             QStringLiteral("frmLocations"), QStringLiteral("Location"), QStringLiteral("Locations"));
     locations.recordName = { QStringLiteral("Location_Name") };
     locations.fields = {
-        DeclaredField::pickerOf(QStringLiteral("zcbtParentLocation"), QStringLiteral("Parent_Location_ID"),
+        DeclaredField::roomPickerOf(QStringLiteral("zcbtParentLocation"), QStringLiteral("Parent_Location_ID"),
             QStringLiteral("Parent Location"), QStringLiteral("usp_Evd_DropDown_Locations"),
             QStringLiteral("Locations"))
             .recordCodes(QLatin1Char('L'), true),

@@ -123,6 +123,7 @@ zFieldBase* CreateFieldEditor(const DeclaredField& field, QWidget* parent)
         picker->setPopulateSQL(field.populateSQL);
         picker->setDataChangedTableName(field.dataChangedTable);
         picker->setPopulateOnStart(true);
+        picker->setRoomRecords(field.listsRoomRecords);
         if (!field.showButton)
             picker->setShowButton(false);
         if (field.hasGeneralItem)

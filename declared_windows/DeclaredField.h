@@ -58,6 +58,7 @@ struct DeclaredField {
     QString dataChangedTable;
     bool showButton = true;
     bool hasGeneralItem = false; // the list's "all" entry, where the window reads its fields as criteria
+    bool listsRoomRecords = false; // roomPickerOf
     QChar codePrefix; // typed or scanned record codes ("C-0000000042") choose the record
     std::function<void(zComboBoxText*)> pickerSetUp;
     bool acceptBareIdentity = false;
@@ -123,6 +124,16 @@ struct DeclaredField {
         const QString& procedure, const QString& dataChangedTable)
     {
         return picker(control, column, goodName, QStringLiteral("EXEC ") + procedure, dataChangedTable);
+    }
+    // A picker over a room's records (cases, items, actions, people, employees, addresses,
+    // telephones, locations, batches, item models): never read whole, found a page at a time as
+    // the clerk types (zComboBoxText::setRoomRecords). Its procedure takes the page parameters.
+    static DeclaredField roomPickerOf(const QString& control, const QString& column, const QString& goodName,
+        const QString& procedure, const QString& dataChangedTable)
+    {
+        DeclaredField field = pickerOf(control, column, goodName, procedure, dataChangedTable);
+        field.listsRoomRecords = true;
+        return field;
     }
 
     static DeclaredField date(const QString& control, const QString& column, const QString& goodName)

@@ -27,7 +27,8 @@ Recordset saveColumnWidths(DatabaseConnection& connection, const std::vector<QVa
     const QString form = arguments.at(0).toString().trimmed();
     const QString grid = arguments.at(1).toString().trimmed();
     if (form.isEmpty() || grid.isEmpty())
-        refuse(kSaveName, QStringLiteral("Procedure %1 expects @DB_App_Form_Name and @DB_App_Grid_Name.").arg(kSaveName));
+        refuse(
+            kSaveName, QStringLiteral("Procedure %1 expects @DB_App_Form_Name and @DB_App_Grid_Name.").arg(kSaveName));
     const std::vector<std::pair<QString, int>> rows = ReadColumnWidthRows(arguments.at(2).toString());
 
     TransactionGuard unit(connection);
@@ -62,22 +63,41 @@ Recordset limitToIdentities(DatabaseConnection& connection, const std::vector<QV
     if (!identities)
         refuse(kLimitName, QStringLiteral("@ID_List of %1 must be identities separated by commas.").arg(kLimitName));
     const QSet<qint64> wanted(identities->begin(), identities->end());
-
-    Recordset all = connection.callProcedure(*procedure, {});
     Recordset limited;
-    if (!all.isOpen())
-        return limited;
-    limited.addResultSet(all.columns());
-    const int columns = all.fieldCount();
-    for (int row = 0; columns > 0 && row < all.recordCount(); ++row) {
-        const QVariant identity = all.valueAt(row, 0);
-        if (identity.isNull() || !wanted.contains(identity.toLongLong()))
-            continue;
-        for (int column = 0; column < columns; ++column)
-            limited.appendValue(column, all.valueAt(row, column));
-        limited.finishRow();
+    const auto append = [&limited](const Recordset& rows, const QSet<qint64>* only) {
+        if (!rows.isOpen())
+            return;
+        if (limited.fieldCount() == 0)
+            limited.addResultSet(rows.columns());
+        const int columns = rows.fieldCount();
+        for (int row = 0; columns > 0 && row < rows.recordCount(); ++row) {
+            const QVariant identity = rows.valueAt(row, 0);
+            if (identity.isNull() || (only && !only->contains(identity.toLongLong())))
+                continue;
+            for (int column = 0; column < columns; ++column)
+                limited.appendValue(column, rows.valueAt(row, column));
+            limited.finishRow();
+        }
+    };
+
+    // A list of a room's records is asked for each record by its identity, through its index; a
+    // short list is read whole and its rows picked.
+    const int identityAt = procedure->parameterIndex(QStringLiteral("Identity"));
+    if (identityAt >= 0) {
+        QSet<qint64> asked;
+        for (const int identity : *identities) {
+            if (asked.contains(identity))
+                continue;
+            asked.insert(identity);
+            std::vector<QVariant> byIdentity(procedure->parameters.size());
+            byIdentity[static_cast<size_t>(identityAt)] = identity;
+            append(connection.callProcedure(*procedure, byIdentity), nullptr);
+        }
+    } else {
+        append(connection.callProcedure(*procedure, {}), &wanted);
     }
-    limited.finishResultSet();
+    if (limited.fieldCount() > 0)
+        limited.finishResultSet();
     return limited;
 }
 
@@ -87,8 +107,8 @@ std::vector<std::pair<QString, int>> ReadColumnWidthRows(const QString& selectTe
 {
     // One line per column: the first plain, the others after UNION; the name runs to the last
     // "', " of its line, so a name with a quote in it still reads whole.
-    static const QRegularExpression line(QStringLiteral("^(UNION )?SELECT '(.+)', (\\d{1,9}(?:\\.\\d+)?)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression line(
+        QStringLiteral("^(UNION )?SELECT '(.+)', (\\d{1,9}(?:\\.\\d+)?)$"), QRegularExpression::CaseInsensitiveOption);
     std::vector<std::pair<QString, int>> rows;
     QString text = selectText;
     if (text.endsWith(QLatin1String("\r\n")))
@@ -100,7 +120,10 @@ std::vector<std::pair<QString, int>> ReadColumnWidthRows(const QString& selectTe
         const QRegularExpressionMatch match = line.match(lines.at(i));
         const bool unionExpected = i > 0;
         if (!match.hasMatch() || match.captured(1).isEmpty() == unionExpected)
-            refuse(kSaveName, QStringLiteral("Column width line %1 is not a column name and a width: %2").arg(i + 1).arg(lines.at(i)));
+            refuse(kSaveName,
+                QStringLiteral("Column width line %1 is not a column name and a width: %2")
+                    .arg(i + 1)
+                    .arg(lines.at(i)));
         const double width = match.captured(3).toDouble();
         rows.emplace_back(match.captured(2), static_cast<int>(std::lround(width)));
     }
@@ -111,12 +134,11 @@ void RegisterListControlProcedures()
 {
     ProcedureCatalogue& catalogue = ProcedureCatalogue::instance();
     catalogue.registerNative(kSaveName,
-                             { { QStringLiteral("DB_App_Form_Name"), ParameterType::Text },
-                               { QStringLiteral("DB_App_Grid_Name"), ParameterType::Text },
-                               { QStringLiteral("Column_Width_SQL"), ParameterType::Text } },
-                             saveColumnWidths);
+        { { QStringLiteral("DB_App_Form_Name"), ParameterType::Text },
+            { QStringLiteral("DB_App_Grid_Name"), ParameterType::Text },
+            { QStringLiteral("Column_Width_SQL"), ParameterType::Text } },
+        saveColumnWidths);
     catalogue.registerNative(kLimitName,
-                             { { QStringLiteral("SP_Name"), ParameterType::Text },
-                               { QStringLiteral("ID_List"), ParameterType::Text } },
-                             limitToIdentities);
+        { { QStringLiteral("SP_Name"), ParameterType::Text }, { QStringLiteral("ID_List"), ParameterType::Text } },
+        limitToIdentities);
 }

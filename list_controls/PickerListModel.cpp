@@ -1,6 +1,7 @@
 #include "list_controls/PickerListModel.h"
 
 #include <QFontMetrics>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -47,7 +48,21 @@ void extendIndex(QHash<Key, int>& index, size_t& indexed, const PickerListModel:
     }
 }
 
+bool sameListText(const QString& a, const QString& b)
+{
+    return MatchedListText(a).compare(MatchedListText(b), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString MatchedListText(const QString& text)
+{
+    if (!text.contains(QLatin1Char(',')))
+        return text;
+    static const QRegularExpression comma(QStringLiteral("\\s*,\\s*"));
+    QString matched = text;
+    return matched.replace(comma, QStringLiteral(", "));
+}
 
 void PickerListModel::Lookup::reset()
 {
@@ -65,15 +80,16 @@ int PickerListModel::Lookup::rowOfIdentity(const Entries& rows, int identity) co
 
 int PickerListModel::Lookup::rowOfText(const Entries& rows, const QString& text) const
 {
-    extendIndex(m_texts, m_textsIndexed, rows, [](const Entry& entry) { return foldedKey(entry.text); });
-    const int row = m_texts.value(foldedKey(text), -1);
-    if (row >= 0 && rows[static_cast<size_t>(row)].text.compare(text, Qt::CaseInsensitive) == 0)
+    extendIndex(
+        m_texts, m_textsIndexed, rows, [](const Entry& entry) { return foldedKey(MatchedListText(entry.text)); });
+    const int row = m_texts.value(foldedKey(MatchedListText(text)), -1);
+    if (row >= 0 && sameListText(rows[static_cast<size_t>(row)].text, text))
         return row;
     if (row < 0)
         return -1;
     // A fold the comparison does not share: the walk decides.
     for (size_t at = 0; at < rows.size(); ++at) {
-        if (rows[at].text.compare(text, Qt::CaseInsensitive) == 0)
+        if (sameListText(rows[at].text, text))
             return static_cast<int>(at);
     }
     return -1;
@@ -131,17 +147,16 @@ int PickerListModel::Widest::width(const Entries& rows, const QFont& font) const
     return widest;
 }
 
-void PickerListModel::Widest::rowsChanged(const Entries& rows, const std::vector<QString>& gone,
-                                          const std::vector<QString>& arrived)
+void PickerListModel::Widest::rowsChanged(
+    const Entries& rows, const std::vector<QString>& gone, const std::vector<QString>& arrived)
 {
     if (m_measured == 0)
         return;
     // Only a measure of every row before the change can be carried over (it cannot tell which of
     // the rows it had not reached remain), and only while none of its texts left.
     const bool wholeBefore = m_measured + arrived.size() == rows.size() + gone.size();
-    const bool keptTextGone = std::any_of(gone.begin(), gone.end(), [this](const QString& text) {
-        return std::find(m_longest.begin(), m_longest.end(), text) != m_longest.end();
-    });
+    const bool keptTextGone = std::any_of(gone.begin(), gone.end(),
+        [this](const QString& text) { return std::find(m_longest.begin(), m_longest.end(), text) != m_longest.end(); });
     if (!wholeBefore || keptTextGone) {
         reset();
         return;
@@ -264,9 +279,10 @@ int PickerListModel::count() const { return rawCount() - static_cast<int>(m_hidd
 
 const PickerListModel::Entry& PickerListModel::at(int row) const { return rawAt(rawRow(row)); }
 
-void PickerListModel::setEntries(std::vector<Entry> entries)
+void PickerListModel::setEntries(std::vector<Entry> entries, const QString& note)
 {
     beginResetModel();
+    m_note = note;
     m_shared.reset();
     m_lead.reset();
     m_entries = std::move(entries);
@@ -279,6 +295,7 @@ void PickerListModel::setEntries(std::vector<Entry> entries)
 void PickerListModel::setSharedEntries(std::shared_ptr<const SharedEntries> entries)
 {
     beginResetModel();
+    m_note.clear();
     m_entries.clear();
     m_lookup.reset();
     m_widest.reset();
@@ -361,10 +378,7 @@ void PickerListModel::setText(int row, const QString& text)
     Q_EMIT dataChanged(index(row), index(row));
 }
 
-void PickerListModel::clear()
-{
-    setEntries({});
-}
+void PickerListModel::clear() { setEntries({}); }
 
 int PickerListModel::rowOfIdentity(int identity) const
 {
@@ -379,7 +393,7 @@ int PickerListModel::rowOfText(const QString& text) const
     int raw = -1;
     if (!m_shared) {
         raw = m_lookup.rowOfText(m_entries, text);
-    } else if (m_lead && m_lead->text.compare(text, Qt::CaseInsensitive) == 0) {
+    } else if (m_lead && sameListText(m_lead->text, text)) {
         raw = 0;
     } else {
         const int row = m_shared->lookup.rowOfText(m_shared->rows, text);
@@ -391,7 +405,7 @@ int PickerListModel::rowOfText(const QString& text) const
         return row;
     // The first row of the text is out of sight: another of the same text may be shown.
     for (int next = raw + 1; next < rawCount(); ++next) {
-        if (shownRow(next) >= 0 && rawAt(next).text.compare(text, Qt::CaseInsensitive) == 0)
+        if (shownRow(next) >= 0 && sameListText(rawAt(next).text, text))
             return shownRow(next);
     }
     return -1;
@@ -409,17 +423,29 @@ int PickerListModel::widestText(const QFont& font) const
 
 int PickerListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : count();
+    return parent.isValid() ? 0 : count() + (m_note.isEmpty() ? 0 : 1);
 }
 
 QVariant PickerListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!index.isValid())
         return {};
+    if (index.row() >= count()) {
+        if (index.row() == count() && !m_note.isEmpty() && role == Qt::DisplayRole)
+            return m_note;
+        return {};
+    }
     const Entry& entry = at(index.row());
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return entry.text;
     if (role == IdentityRole)
         return entry.identity;
     return {};
+}
+
+Qt::ItemFlags PickerListModel::flags(const QModelIndex& index) const
+{
+    if (index.isValid() && index.row() >= count())
+        return Qt::NoItemFlags;
+    return QAbstractListModel::flags(index);
 }

@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+// A list text as a typed text is matched against it: the blanks around a comma read as one comma
+// and one blank, so "Smith,John" names the listed "Smith, John".
+QString MatchedListText(const QString& text);
+
 // The entries of a picker's drop-down list: a text and the record identity behind it (the
 // general item "<All>" has identity 0). Identities may repeat: an added record is appended even
 // when the list already holds it.
@@ -83,7 +87,11 @@ public:
 
     int count() const;
     const Entry& at(int row) const;
-    void setEntries(std::vector<Entry> entries);
+    // `note`, when not empty, is shown after the entries as a line that cannot be chosen (a page of
+    // a room's records says there that typing narrows it); it is not an entry and no function
+    // below counts or finds it.
+    void setEntries(std::vector<Entry> entries, const QString& note = {});
+    const QString& note() const { return m_note; }
     // Rows shared with a kept list (SharedPickerLists.h), not copied: a large list costs a window
     // nothing to show. The first change other than an entry put before them makes them its own.
     void setSharedEntries(std::shared_ptr<const SharedEntries> entries);
@@ -93,13 +101,15 @@ public:
     void clear();
     // The first row (from the top) with that identity, or -1.
     int rowOfIdentity(int identity) const;
-    // The first row whose text equals the text without regard to letter case, or -1.
+    // The first row whose text equals the text without regard to letter case and to the blanks
+    // around commas (MatchedListText), or -1.
     int rowOfText(const QString& text) const;
     // The width of the widest text in the font, as Widest measures it; 0 without rows.
     int widestText(const QFont& font) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     // Makes shared rows the model's own before a change.
@@ -120,4 +130,5 @@ private:
     std::optional<Entry> m_lead;
     int m_leftOut = -1;
     std::vector<int> m_hidden; // raw rows of m_leftOut, ascending
+    QString m_note;
 };

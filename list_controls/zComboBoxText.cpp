@@ -7,6 +7,8 @@
 #include "core/MessageBoxes.h"
 #include "core/Permissions.h"
 #include "core/Platform.h"
+#include "core/ProcedureCall.h"
+#include "core/ProcedureCatalogue.h"
 #include "core/RecordCodes.h"
 #include "core/SqlText.h"
 #include "core/TextUtilities.h"
@@ -40,6 +42,10 @@ namespace {
 const QString kModule = QStringLiteral("zComboBoxText");
 const QString kGeneralItem = QStringLiteral("<All>");
 constexpr int kButtonGapPixels = 6; // 90 twips
+// An empty picker of a room's records is as wide as this many average characters: its entries are
+// not known when its window is laid out.
+constexpr int kRoomPickerCharacters = 24;
+int gPageRows = 50;
 
 void notAvailable() { ShowErrorMessage(QStringLiteral("Not Available.")); }
 
@@ -82,8 +88,14 @@ public:
     QSize sizeHint() const override { return hint(); }
     QSize minimumSizeHint() const override { return hint(); }
 
+    // What the list needs before it opens (a page of a room's records).
+    std::function<void()> beforePopup;
+    int leastCharacters = 0;
+
     void showPopup() override
     {
+        if (beforePopup)
+            beforePopup();
         // What an editable box's list gets when the box is made editable: a scroll bar as needed
         // where the style shows the list as a pop-up.
         if (!m_popupPrepared) {
@@ -125,9 +137,9 @@ private:
     // measured once, not by every picker of every window that shows it.
     int widestText() const
     {
-        if (m_list->count() == 0)
-            return 7 * fontMetrics().horizontalAdvance(QLatin1Char('x'));
-        return m_list->widestText(font());
+        const int least = std::max(leastCharacters, m_list->count() == 0 ? 7 : 0)
+            * fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        return std::max(least, m_list->count() == 0 ? 0 : m_list->widestText(font()));
     }
 
     QSize hint() const
@@ -152,7 +164,19 @@ zComboBoxText::zComboBoxText(QWidget* parent)
     : zFieldBase(parent)
     , m_list(new PickerListModel(this))
 {
-    m_combo = new PickerBox(m_list, this);
+    auto* box = new PickerBox(m_list, this);
+    box->beforePopup = [this] {
+        if (!m_roomRecords)
+            return;
+        m_lookupFailed = false;
+        // A text that is not the chosen entry's was typed: its page; otherwise the first page with
+        // the choice kept.
+        const QString text = Text().trimmed();
+        const int row = m_combo->currentIndex();
+        const bool typed = !text.isEmpty() && (row < 0 || row >= m_list->count());
+        showPage(typed ? MatchedListText(text) : QString(), !typed);
+    };
+    m_combo = box;
     m_button = new QPushButton(QStringLiteral("..."), this);
     m_menu = new QMenu(this);
     m_combo->setObjectName(QStringLiteral("cboCombo"));
@@ -276,6 +300,17 @@ void zComboBoxText::setApplicable(bool applicable)
     cboCombo_Change();
 }
 
+void zComboBoxText::setRoomRecords(bool on)
+{
+    m_roomRecords = on;
+    static_cast<PickerBox*>(m_combo)->leastCharacters = on ? kRoomPickerCharacters : 0;
+    m_combo->updateGeometry();
+}
+
+int zComboBoxText::PageRows() { return gPageRows; }
+
+void zComboBoxText::setPageRows(int rows) { gPageRows = std::max(1, rows); }
+
 void zComboBoxText::setRecordCodePrefix(QChar prefix, bool acceptBareIdentity)
 {
     m_codePrefix = prefix.toUpper();
@@ -332,7 +367,9 @@ void zComboBoxText::setValue(const QVariant& value)
     const bool listed = m_list->rowOfIdentity(identity) >= 0 || (own && m_list->leftOutEntry());
     // A kept list may have been read before another user added the record: the record's own
     // row joins the list.
-    if (identity > 0 && !listed && SharedPickerLists::isKept(m_populateSQL))
+    if (identity > 0 && !listed && m_roomRecords)
+        holdRecord(identity);
+    else if (identity > 0 && !listed && SharedPickerLists::isKept(m_populateSQL))
         AddItemsByID(QString::number(identity));
     else if (identity > 0 && !m_outsideEntrySQL.isEmpty() && !listed)
         addOutsideEntry(identity);
@@ -377,9 +414,9 @@ void zComboBoxText::selectRow(int row)
 
 void zComboBoxText::typedText(const QString& text)
 {
-    // A typed text that equals an entry (letter case aside) chooses it; any other text chooses
-    // nothing. What the user typed stays as typed.
-    int row = m_list->rowOfText(text.trimmed());
+    // A typed text that names an entry (letter case and the blanks around commas aside) chooses it;
+    // any other text chooses nothing. What the user typed stays as typed.
+    int row = typedRow(text.trimmed());
     const PickerListModel::Entry* own = m_list->leftOutEntry();
     if (row < 0 && own && own->text.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
         row = showOwnRecord();
@@ -443,6 +480,17 @@ QString zComboBoxText::checks(bool final)
 
 bool zComboBoxText::IsValid()
 {
+    // A typed text whose look-up failed is looked up again; failing again, the read's own box was
+    // the one message: the field is not reported as matching nothing.
+    if (m_roomRecords && m_lookupFailed && m_current == -1 && !IsMissing()) {
+        m_lookupFailed = false;
+        typedText(Text());
+        if (m_lookupFailed) {
+            if (m_combo->isVisible() && m_combo->isEnabled())
+                m_combo->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
     if (Validate(true))
         return true;
     if (m_showButton && m_notInList) {
@@ -474,12 +522,19 @@ bool zComboBoxText::ResolveRecordCode()
         identity = ReadIdentityNumber(text).value_or(0);
     // Only a record the list holds is chosen; otherwise the typed code stays for the user to see
     // (and the check says it matches nothing) rather than vanishing.
-    const bool listed
-        = identity > 0 && (m_list->rowOfIdentity(identity) >= 0 || (identity == m_ownRecord && m_list->leftOutEntry()));
+    const bool listed = identity > 0
+        && (m_list->rowOfIdentity(identity) >= 0 || (identity == m_ownRecord && m_list->leftOutEntry())
+            || (m_roomRecords && holdRecord(identity)));
     if (!listed)
         return false;
     setValue(identity);
     return true;
+}
+
+void zComboBoxText::boxFocusIn()
+{
+    m_lookupFailed = false;
+    zFieldBase::boxFocusIn();
 }
 
 void zComboBoxText::boxFocusOut()
@@ -566,7 +621,8 @@ void zComboBoxText::appendEntry(const QString& text, int identity, int position)
 {
     keepingChoice([&] { m_list->insertEntry(position < 0 ? m_list->count() : position, { text, identity }); });
     // A text typed before its entry existed is chosen as soon as the entry arrives.
-    if (m_current == -1 && !Text().isEmpty() && Text().compare(text, Qt::CaseInsensitive) == 0)
+    if (m_current == -1 && !Text().isEmpty()
+        && MatchedListText(Text()).compare(MatchedListText(text), Qt::CaseInsensitive) == 0)
         setValue(identity);
 }
 
@@ -579,7 +635,8 @@ void zComboBoxText::addOutsideEntry(int identity)
             RaiseSilent();
         if (result && result->isOpen() && result->fieldCount() >= 2 && result->recordCount() >= 1) {
             Adjusting adjusting(m_adjusting);
-            m_list->insertEntry(m_list->count(), { NullToString(result->valueAt(0, 1)), result->valueAt(0, 0).toInt() });
+            m_list->insertEntry(
+                m_list->count(), { NullToString(result->valueAt(0, 1)), result->valueAt(0, 0).toInt() });
         }
         CloseRecordset(result);
     });
@@ -591,16 +648,27 @@ void zComboBoxText::Populate()
         return;
     ActionScope action(kModule, QStringLiteral("Act_PopulateComboStraight"), QStringLiteral("Populate Combo"));
     action.run([&] {
-        // A large list comes from the connection's kept copy (SharedPickerLists.h).
+        // A large list comes from the connection's kept copy (SharedPickerLists.h). A list of a
+        // room's records is not read: the record the window gives shows by its identity, and the
+        // list a page at a time as it opens or the clerk types; only a required choice of the only
+        // record there is is made for the clerk, which two rows tell.
         std::shared_ptr<const PickerListModel::SharedEntries> entries;
+        std::vector<PickerListModel::Entry> firstRows;
         const bool reread = std::exchange(m_rereadList, false);
-        if (!SharedPickerLists::read(m_populateSQL, m_dataChangedTableName, reread, entries))
+        if (!m_roomRecords && !SharedPickerLists::read(m_populateSQL, m_dataChangedTableName, reread, entries))
             RaiseSilent();
+        if (m_roomRecords && Required() && !GeneralItem()) {
+            if (const auto page = readRoomRows({}, {}, false, 2); page && page->size() == 1)
+                firstRows = *page;
+        }
         m_filling = true;
         {
             Adjusting adjusting(m_adjusting);
             selectRow(-1);
-            m_list->setSharedEntries(std::move(entries));
+            if (m_roomRecords)
+                m_list->setEntries(std::move(firstRows));
+            else
+                m_list->setSharedEntries(std::move(entries));
             if (GeneralItem())
                 m_list->insertEntry(0, { kGeneralItem, 0 });
             // With the general item a search window starts every fill on "<All>".
@@ -672,7 +740,20 @@ void zComboBoxText::AddItemsByID(const QString& idList)
 
 void zComboBoxText::UpdateItemsByID(const QString& idList)
 {
-    const QString sql = limitedQuery(idList);
+    // A list of a room's records reads again only the records it shows.
+    QString shown = idList;
+    if (m_roomRecords) {
+        QStringList held;
+        for (const QString& identity : idList.split(QLatin1Char(','))) {
+            const int id = identity.trimmed().toInt();
+            if (id > 0 && (m_list->rowOfIdentity(id) >= 0 || (id == m_ownRecord && m_list->leftOut() == id)))
+                held << QString::number(id);
+        }
+        if (held.isEmpty())
+            return;
+        shown = held.join(QLatin1Char(','));
+    }
+    const QString sql = limitedQuery(shown);
     if (sql.isEmpty())
         return;
     ActionScope action(kModule, QStringLiteral("Act_UpdateItemsSQL"), QStringLiteral("Update Items in Drop Down List"));
@@ -717,6 +798,161 @@ void zComboBoxText::RemoveItemsByID(const QString& idList)
     }
 }
 
+// --- A list of a room's records -------------------------------------------------------------------
+
+QString zComboBoxText::procedureName() const
+{
+    QString name = m_populateSQL.trimmed();
+    if (name.startsWith(QLatin1String("EXEC "), Qt::CaseInsensitive))
+        name = name.mid(5).trimmed();
+    return name;
+}
+
+std::optional<std::vector<PickerListModel::Entry>> zComboBoxText::readRoomRows(
+    const QVariant& identity, const QVariant& startsWith, bool whole, int rows)
+{
+    std::vector<PickerListModel::Entry> entries;
+    ActionScope action(kModule, QStringLiteral("Act_FindInCombo"), QStringLiteral("Find in Drop Down List"));
+    const bool read = action.run([&] {
+        const QString procedure = procedureName();
+        // A list declared as a room's records must take the page parameters: one that does not
+        // would be read whole, which is what the declaration rules out.
+        const Procedure* found = ProcedureCatalogue::instance().find(procedure);
+        if (!found || found->parameterIndex(QStringLiteral("Identity")) < 0
+            || found->parameterIndex(QStringLiteral("Starts_With")) < 0
+            || found->parameterIndex(QStringLiteral("Whole")) < 0
+            || found->parameterIndex(QStringLiteral("Page_Rows")) < 0)
+            throw AppError(ErrProviderCommand,
+                QStringLiteral("The list %1 of %2 cannot be read a page at a time.").arg(m_populateSQL, GoodName()));
+        ProcedureArguments arguments;
+        if (!identity.isNull())
+            arguments.push_back({ QStringLiteral("Identity"), identity });
+        if (!startsWith.isNull())
+            arguments.push_back({ QStringLiteral("Starts_With"), startsWith });
+        if (whole)
+            arguments.push_back({ QStringLiteral("Whole"), 1 });
+        if (rows >= 0)
+            arguments.push_back({ QStringLiteral("Page_Rows"), rows });
+        std::unique_ptr<Recordset> result;
+        if (!Act_CallProcedure(result, procedure, arguments))
+            RaiseSilent();
+        for (int row = 0; result && result->isOpen() && result->fieldCount() >= 2 && row < result->recordCount(); ++row)
+            entries.push_back({ NullToString(result->valueAt(row, 1)), static_cast<int>(result->intValue(row, 0)) });
+        CloseRecordset(result);
+    });
+    if (!read) {
+        // One box for a server that does not answer; the field tries again once it is entered anew.
+        m_lookupFailed = true;
+        // Within a larger action (a window loading its record) the failure is that action's, which
+        // reports it: a record window whose picker could not show its record does not open.
+        if (!ActionStack().empty())
+            RaiseSilent();
+        return std::nullopt;
+    }
+    return entries;
+}
+
+bool zComboBoxText::showPage(const QString& typed, bool keepChoice)
+{
+    const int pageRows = PageRows();
+    const int chosenRow = m_combo->currentIndex();
+    std::optional<PickerListModel::Entry> chosen;
+    if (chosenRow >= 0 && chosenRow < m_list->count() && m_list->at(chosenRow).identity > 0)
+        chosen = m_list->at(chosenRow);
+    std::optional<std::vector<PickerListModel::Entry>> page = m_lookupFailed
+        ? std::nullopt
+        : readRoomRows({}, typed.isNull() ? QVariant() : QVariant(typed), false, pageRows + 1);
+    const bool read = page.has_value();
+    std::vector<PickerListModel::Entry> rows = read ? std::move(*page) : std::vector<PickerListModel::Entry>();
+    const bool more = static_cast<int>(rows.size()) > pageRows;
+    if (more)
+        rows.resize(static_cast<size_t>(pageRows));
+
+    std::vector<PickerListModel::Entry> shown;
+    if (GeneralItem())
+        shown.push_back({ kGeneralItem, 0 });
+    // A list that could not be read shows no page, never part of one: only what was chosen.
+    if (chosen && (keepChoice || !read) && std::none_of(rows.begin(), rows.end(), [&](const auto& entry) {
+            return entry.identity == chosen->identity;
+        }))
+        shown.push_back(*chosen);
+    shown.insert(shown.end(), rows.begin(), rows.end());
+    const QString note = more
+        ? QStringLiteral("Only the first %1 are listed: type the start of one to narrow the list.").arg(pageRows)
+        : QString();
+
+    Adjusting adjusting(m_adjusting);
+    const QString text = m_combo->currentText();
+    const int cursor = m_combo->lineEdit()->cursorPosition();
+    // "<All>" stays chosen as any entry.
+    const int identity = chosenRow >= 0 && chosenRow < m_list->count() ? m_list->at(chosenRow).identity : -1;
+    m_list->setEntries(std::move(shown), note);
+    const int row = (keepChoice || !read) && identity >= 0 ? m_list->rowOfIdentity(identity) : -1;
+    m_combo->setCurrentIndex(row);
+    m_combo->setEditText(text);
+    m_combo->lineEdit()->setCursorPosition(cursor);
+    return read;
+}
+
+int zComboBoxText::typedRow(const QString& text)
+{
+    const QString typed = MatchedListText(text);
+    if (m_roomRecords && !typed.isEmpty() && typed.compare(kGeneralItem, Qt::CaseInsensitive) != 0) {
+        if (m_lookupFailed || !showPage(typed, false))
+            return -1;
+        if (const int row = m_list->rowOfText(typed); row >= 0)
+            return row;
+        const auto held = [this](const PickerListModel::Entry& entry) {
+            if (m_list->rowOfIdentity(entry.identity) < 0)
+                keepingChoice([&] { m_list->insertEntry(m_list->count(), entry); });
+            return m_list->rowOfIdentity(entry.identity);
+        };
+        // Past a full page the entry of exactly that text may still exist.
+        if (!m_list->note().isEmpty()) {
+            const auto exact = readRoomRows({}, typed, true, 1);
+            if (!exact)
+                return -1;
+            if (!exact->empty())
+                return held(exact->front());
+        }
+        // The one entry that is the text but for its shown suffix ("Doe, Jane (P-0001)").
+        const auto suffixed = readRoomRows({}, typed + QStringLiteral(" ("), false, 2);
+        if (suffixed && suffixed->size() == 1 && suffixed->front().text.endsWith(QLatin1Char(')')))
+            return held(suffixed->front());
+        return -1;
+    }
+    if (const int row = m_list->rowOfText(typed); row >= 0)
+        return row;
+    // The one entry that is the text but for its shown suffix ("Doe, Jane (P-0001)").
+    int found = -1;
+    for (int row = 0; !typed.isEmpty() && row < m_list->count(); ++row) {
+        const QString& entry = m_list->at(row).text;
+        const qsizetype suffix = entry.lastIndexOf(QLatin1String(" ("));
+        if (suffix <= 0 || !entry.endsWith(QLatin1Char(')')))
+            continue;
+        if (MatchedListText(entry.left(suffix)).compare(typed, Qt::CaseInsensitive) != 0)
+            continue;
+        if (found >= 0)
+            return -1;
+        found = row;
+    }
+    return found;
+}
+
+bool zComboBoxText::holdRecord(int identity)
+{
+    if (identity <= 0)
+        return false;
+    if (m_list->rowOfIdentity(identity) >= 0)
+        return true;
+    const auto found = readRoomRows(identity, {}, false, 1);
+    if (!found || found->empty())
+        return false;
+    Adjusting adjusting(m_adjusting);
+    keepingChoice([&] { m_list->insertEntry(m_list->count(), found->front()); });
+    return true;
+}
+
 // --- The "..." button ---------------------------------------------------------------------------------------
 
 void zComboBoxText::loadButtonInfo()
@@ -726,8 +962,8 @@ void zComboBoxText::loadButtonInfo()
     if (m_tableName.isEmpty() || m_infoLoaded)
         return;
     m_infoLoaded = true;
-    std::unique_ptr<Recordset> info = CallProcedure(
-        QStringLiteral("usp_DB_Get_Info_For_Drop_Down_Button"), { { QStringLiteral("DB_Table_Name"), trimBlanks(m_tableName) } });
+    std::unique_ptr<Recordset> info = CallProcedure(QStringLiteral("usp_DB_Get_Info_For_Drop_Down_Button"),
+        { { QStringLiteral("DB_Table_Name"), trimBlanks(m_tableName) } });
     if (info && !info->eof()) {
         m_recordGoodName = NullToString(info->value(QStringLiteral("DB_Record_Good_Name")));
         m_singleRecordForm = NullToString(info->value(QStringLiteral("Single_Record_Form")));
@@ -785,9 +1021,7 @@ void zComboBoxText::ClickEdit()
         return;
     const int identity = m_pressedID;
     ActionScope action(kModule, QStringLiteral("mnuEdit_Click"), QStringLiteral("Open Record Window"));
-    action.run([&] {
-        OpenRecordForEdit(m_singleRecordForm, identity);
-    });
+    action.run([&] { OpenRecordForEdit(m_singleRecordForm, identity); });
 }
 
 void zComboBoxText::ClickDelete()

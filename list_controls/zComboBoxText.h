@@ -4,14 +4,15 @@
 #include "form_framework/zFieldBase.h"
 
 #include "form_framework/FormTypes.h"
+#include "list_controls/PickerListModel.h"
 
 #include <QChar>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
-class PickerListModel;
 class QAction;
 class QComboBox;
 class QMenu;
@@ -57,6 +58,18 @@ public:
     // record of that identity when the field is left; a bare number too when asked.
     QChar RecordCodePrefix() const { return m_codePrefix; }
     void setRecordCodePrefix(QChar prefix, bool acceptBareIdentity = false);
+    // A list of a room's records (cases, items, people, actions...), declared so with the picker:
+    // it is never read whole. The record the picker is given (loaded, preset, typed as a code) is
+    // read by its identity and shows at once; the open list shows a page of the entries that start
+    // with what was typed (before anything is typed, the first page), with a line saying that
+    // typing narrows it; a typed text is matched on the server. Its list procedure, called without
+    // parameters, takes the page parameters @Identity, @Starts_With, @Whole and @Page_Rows
+    // (usp_Evd_DropDown_Cases says what they do).
+    bool RoomRecords() const { return m_roomRecords; }
+    void setRoomRecords(bool on);
+    // The most entries one page of a room's records shows (50; tests set it small).
+    static int PageRows();
+    static void setPageRows(int rows);
     // For a list of the window's own table (a location's parent location): the record the window
     // edits, which the list never offers; 0 or less for none. Chosen all the same (stored so, or
     // its code or name typed in), it shows, for the window's checks to refuse.
@@ -111,11 +124,27 @@ Q_SIGNALS:
 protected:
     QString checks(bool final) override;
     void redraw() override;
+    void boxFocusIn() override;
     void boxFocusOut() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::optional<FormMode> windowMode() const;
+    // --- A list of a room's records ---
+    // Rows of the list procedure asked by its page parameters (a null identity or text is not
+    // asked); nothing when the read failed (reported).
+    std::optional<std::vector<PickerListModel::Entry>> readRoomRows(
+        const QVariant& identity, const QVariant& startsWith, bool whole, int rows);
+    // Shows the page of entries that start with `typed` (all when null), the chosen entry kept
+    // before them when asked; false when the read failed (the list then holds what was chosen).
+    bool showPage(const QString& typed, bool keepChoice);
+    // The row of the entry a typed text names: equal to it, or the one entry that is it but for its
+    // shown suffix ("Doe, Jane (P-0001)"); -1 when none. A list of a room's records asks the server.
+    int typedRow(const QString& typed);
+    // Reads the record of that identity into the list unless it is there; false when there is no
+    // such record (or the read failed).
+    bool holdRecord(int identity);
+    QString procedureName() const;
     bool searchMode() const;
     // A list of one entry is chosen for the user only where a choice is required: an optional
     // field left empty must stay empty, however few entries the table holds.
@@ -155,6 +184,8 @@ private:
     int m_adjusting = 0; // selection changes made by the control itself
     bool m_filling = false; // a fill's own selection does not mark the window changed
     bool m_rereadList = false; // the next fill reads the list again, kept or not
+    bool m_roomRecords = false;
+    bool m_lookupFailed = false; // a room read failed: no more until the field is entered again
 
     // The "..." button's knowledge of the referenced table, loaded once.
     QString m_tableName;

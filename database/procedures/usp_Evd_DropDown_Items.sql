@@ -1,4 +1,16 @@
 -- The items for pickers: identity and item number, by number.
+-- A picker of a room's records reads it a page at a time, never whole: @Identity gives one row;
+-- @Starts_With the rows whose text starts with it, letter case aside, and with @Whole = 1 only those
+-- whose text is it; @Page_Rows at most that many rows. Without parameters, every row.
+-- @param Identity integer
+-- @param Starts_With text
+-- @param Whole integer
+-- @param Page_Rows integer
 SELECT Item_ID AS "Item_ID", Item_Number AS "Item_Number"
 FROM Items
-ORDER BY Item_Number, Item_ID
+WHERE (:Identity IS NULL OR Item_ID = :Identity)
+  AND (:Starts_With IS NULL OR (lower(CAST(Item_Number AS TEXT)) COLLATE "binary" >= lower(:Starts_With)
+       AND lower(CAST(Item_Number AS TEXT)) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
+  AND (:Whole IS NULL OR lower(CAST(Item_Number AS TEXT)) = lower(:Starts_With))
+ORDER BY lower(CAST(Item_Number AS TEXT)) COLLATE "binary", Item_ID
+LIMIT COALESCE(:Page_Rows, 2147483647)

@@ -26,6 +26,7 @@
 #include "support/PromptRecorder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -197,8 +198,10 @@ TEST_P(CaseWindows, TheConnectUpPickerNeverOffersTheCaseItself)
     ASSERT_GT(own, 0);
     EXPECT_EQ(connectUp->Value().toInt(), -1);
     EXPECT_EQ(connectUp->Text(), QString());
+    connectUp->combo()->showPopup();
     EXPECT_LT(connectUp->ListRowOf(own), 0) << "the case itself is not offered";
     EXPECT_GE(connectUp->ListRowOf(other), 0);
+    connectUp->combo()->hidePopup();
 
     type(field(window, "ztxtInvoice"), QStringLiteral("INV-9"));
     EXPECT_EQ(save(window), QString());

@@ -23,6 +23,7 @@
 #include "support/PromptRecorder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -362,9 +363,12 @@ TEST_P(ItemActionWindows, ActionPickersShowTheirMomentsInTheGeneralDateForm)
         DeclaredRecordWindow* window = openNew(QString::fromLatin1(c.window));
         ASSERT_NE(window, nullptr);
         zComboBoxText* actions = picker(window, QStringLiteral("zcbtItemAction"));
+        // The list of a room's actions is read as the clerk opens it.
+        actions->combo()->showPopup();
         QStringList texts;
         for (int row = 0; row < actions->ListCount(); ++row)
             texts << actions->ListText(row);
+        actions->combo()->hidePopup();
         EXPECT_EQ(texts, c.texts);
         EXPECT_EQ(actions->Value().toInt(), c.chosen);
         window->info()->setDataChanged(false);

@@ -1,0 +1,3 @@
+-- The server's collation "binary" and its functions PREFIX_END, FIRST_WORD and LIKE_PREFIX (see
+-- 0035_text_starts.pg.sql) are SQLite's own BINARY collation and functions the program registers
+-- on every connection: nothing to make here.
