@@ -1,6 +1,7 @@
 -- The addresses whose street lines and city begin with the given texts ("%" and "_" act as
 -- wildcards), every criterion optional; first column the identity. State is the chosen state's
 -- code, else the other state written as text.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
 -- @param Street_Address_1 text
 -- @param Street_Address_2 text
 -- @param City text
@@ -15,9 +16,13 @@ SELECT a.Address_ID AS "Address_ID",
 FROM Addresses a
 LEFT JOIN States s ON s.State_ID = a.State_ID
 LEFT JOIN Countries c ON c.Country_ID = a.Country_ID
-WHERE (CAST(:Street_Address_1 AS TEXT) IS NULL
-       OR lower(a.Street_Address_1) LIKE lower(CAST(:Street_Address_1 AS TEXT)) || '%')
-  AND (CAST(:Street_Address_2 AS TEXT) IS NULL
-       OR lower(a.Street_Address_2) LIKE lower(CAST(:Street_Address_2 AS TEXT)) || '%')
-  AND (CAST(:City AS TEXT) IS NULL OR lower(a.City) LIKE lower(CAST(:City AS TEXT)) || '%')
+WHERE (:Street_Address_1 IS NULL OR (lower(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Street_Address_1))
+       AND lower(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Street_Address_1)))
+       AND lower(a.Street_Address_1) LIKE lower(:Street_Address_1) || '%'))
+  AND (:Street_Address_2 IS NULL OR (lower(CAST(a.Street_Address_2 AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Street_Address_2))
+       AND lower(CAST(a.Street_Address_2 AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Street_Address_2)))
+       AND lower(a.Street_Address_2) LIKE lower(:Street_Address_2) || '%'))
+  AND (:City IS NULL OR (lower(CAST(a.City AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:City))
+       AND lower(CAST(a.City AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:City)))
+       AND lower(a.City) LIKE lower(:City) || '%'))
 ORDER BY a.City, a.Street_Address_1, a.Address_ID

@@ -1,5 +1,6 @@
 -- The batches whose number begins with the given text, in any letter case (no text: every batch);
 -- first column the identity.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
 -- @param Batch_Number text
 SELECT b.Batch_ID AS "Batch_ID",
        b.Batch_Number AS "Batch Number",
@@ -10,5 +11,7 @@ SELECT b.Batch_ID AS "Batch_ID",
 FROM Batches b
 LEFT JOIN Batch_Types t ON t.Batch_Type_ID = b.Batch_Type_ID
 LEFT JOIN vw_Evd_Employees e ON e.Employee_ID = b.Created_By_Employee_ID
-WHERE (CAST(:Batch_Number AS TEXT) IS NULL OR lower(b.Batch_Number) LIKE lower(CAST(:Batch_Number AS TEXT)) || '%')
-ORDER BY b.Batch_Number, b.Batch_ID
+WHERE (:Batch_Number IS NULL OR (lower(CAST(b.Batch_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Batch_Number))
+       AND lower(CAST(b.Batch_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Batch_Number)))
+       AND lower(b.Batch_Number) LIKE lower(:Batch_Number) || '%'))
+ORDER BY lower(CAST(b.Batch_Number AS TEXT)) COLLATE "binary", b.Batch_ID

@@ -1,5 +1,7 @@
 -- The employees whose person's first and last names and whose payroll number begin with the given
 -- texts ("%" and "_" act as wildcards), every criterion optional; first column the identity.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
+-- The people are found by their names' indexes, then their employees.
 -- @param First_Name text
 -- @param Last_Name text
 -- @param Payroll_Number text
@@ -16,8 +18,19 @@ FROM Employees e
 LEFT JOIN People p ON p.Person_ID = e.Person_ID
 LEFT JOIN Employee_Categories c ON c.Employee_Category_ID = e.Employee_Category_ID
 LEFT JOIN Ranks r ON r.Rank_ID = e.Rank_ID
-WHERE (CAST(:First_Name AS TEXT) IS NULL OR lower(p.First_Name) LIKE lower(CAST(:First_Name AS TEXT)) || '%')
-  AND (CAST(:Last_Name AS TEXT) IS NULL OR lower(p.Last_Name) LIKE lower(CAST(:Last_Name AS TEXT)) || '%')
-  AND (CAST(:Payroll_Number AS TEXT) IS NULL
-       OR lower(e.Payroll_Number) LIKE lower(CAST(:Payroll_Number AS TEXT)) || '%')
+WHERE (:First_Name IS NULL OR e.Person_ID IN (
+           SELECT s.Person_ID
+           FROM People s
+           WHERE lower(CAST(s.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:First_Name))
+             AND lower(CAST(s.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:First_Name)))
+             AND lower(s.First_Name) LIKE lower(:First_Name) || '%'))
+  AND (:Last_Name IS NULL OR e.Person_ID IN (
+           SELECT s.Person_ID
+           FROM People s
+           WHERE lower(CAST(s.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Last_Name))
+             AND lower(CAST(s.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Last_Name)))
+             AND lower(s.Last_Name) LIKE lower(:Last_Name) || '%'))
+  AND (:Payroll_Number IS NULL OR (lower(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Payroll_Number))
+       AND lower(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Payroll_Number)))
+       AND lower(e.Payroll_Number) LIKE lower(:Payroll_Number) || '%'))
 ORDER BY p.Last_Name, p.First_Name, e.Payroll_Number, e.Employee_ID

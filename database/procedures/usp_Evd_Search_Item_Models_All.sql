@@ -1,5 +1,6 @@
 -- The item models whose name begins with the given text ("%" and "_" act as wildcards), with the
 -- parent model's name; every criterion optional; first column the identity.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
 -- @param Item_Model_Name text
 SELECT m.Item_Model_ID AS "Item_Model_ID",
        m.Item_Model_Name AS "Item Model Name",
@@ -7,5 +8,7 @@ SELECT m.Item_Model_ID AS "Item_Model_ID",
        p.Item_Model_Name AS "Parent Model"
 FROM Item_Models m
 LEFT JOIN Item_Models p ON p.Item_Model_ID = m.Parent_Item_Model_ID
-WHERE (CAST(:Item_Model_Name AS TEXT) IS NULL OR lower(m.Item_Model_Name) LIKE lower(CAST(:Item_Model_Name AS TEXT)) || '%')
+WHERE (:Item_Model_Name IS NULL OR (lower(CAST(m.Item_Model_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Item_Model_Name))
+       AND lower(CAST(m.Item_Model_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Item_Model_Name)))
+       AND lower(m.Item_Model_Name) LIKE lower(:Item_Model_Name) || '%'))
 ORDER BY m.Item_Model_Name, m.Item_Model_ID

@@ -1,5 +1,6 @@
 -- The locations whose own name begins with the given text ("%" and "_" act as wildcards), with the
 -- full name through the parents; every criterion optional; first column the identity.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
 -- @param Location_Name text
 -- @columns Full_Name Text
 SELECT l.Location_ID AS "Location_ID",
@@ -8,5 +9,7 @@ SELECT l.Location_ID AS "Location_ID",
        f.Location_Name AS "Full_Name"
 FROM Locations l
 LEFT JOIN Full_Name_Locations f ON f.Location_ID = l.Location_ID
-WHERE (CAST(:Location_Name AS TEXT) IS NULL OR lower(l.Location_Name) LIKE lower(CAST(:Location_Name AS TEXT)) || '%')
+WHERE (:Location_Name IS NULL OR (lower(CAST(l.Location_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Location_Name))
+       AND lower(CAST(l.Location_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Location_Name)))
+       AND lower(l.Location_Name) LIKE lower(:Location_Name) || '%'))
 ORDER BY f.Location_Name, l.Location_ID

@@ -1,5 +1,6 @@
 -- The people whose first and last names begin with the given texts ("%" and "_" act as wildcards),
 -- every criterion optional; first column the identity.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
 -- @param First_Name text
 -- @param Last_Name text
 SELECT p.Person_ID AS "Person_ID",
@@ -12,6 +13,10 @@ SELECT p.Person_ID AS "Person_ID",
        p.SSN AS "SSN"
 FROM People p
 LEFT JOIN Genders g ON g.Gender_ID = p.Gender_ID
-WHERE (CAST(:First_Name AS TEXT) IS NULL OR lower(p.First_Name) LIKE lower(CAST(:First_Name AS TEXT)) || '%')
-  AND (CAST(:Last_Name AS TEXT) IS NULL OR lower(p.Last_Name) LIKE lower(CAST(:Last_Name AS TEXT)) || '%')
+WHERE (:First_Name IS NULL OR (lower(CAST(p.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:First_Name))
+       AND lower(CAST(p.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:First_Name)))
+       AND lower(p.First_Name) LIKE lower(:First_Name) || '%'))
+  AND (:Last_Name IS NULL OR (lower(CAST(p.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Last_Name))
+       AND lower(CAST(p.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Last_Name)))
+       AND lower(p.Last_Name) LIKE lower(:Last_Name) || '%'))
 ORDER BY p.Last_Name, p.First_Name, p.Person_ID

@@ -1,5 +1,6 @@
 -- The telephones whose number and area code begin with the given texts ("%" and "_" act as
 -- wildcards), every criterion optional; first column the identity.
+-- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
 -- @param Telephone_Number text
 -- @param Telephone_Area_Code text
 SELECT t.Telephone_ID AS "Telephone_ID",
@@ -9,8 +10,10 @@ SELECT t.Telephone_ID AS "Telephone_ID",
        t.Telephone_Extention AS "Extention"
 FROM Telephones t
 LEFT JOIN Countries c ON c.Country_ID = t.Country_ID
-WHERE (CAST(:Telephone_Number AS TEXT) IS NULL
-       OR lower(t.Telephone_Number) LIKE lower(CAST(:Telephone_Number AS TEXT)) || '%')
-  AND (CAST(:Telephone_Area_Code AS TEXT) IS NULL
-       OR lower(t.Telephone_Area_Code) LIKE lower(CAST(:Telephone_Area_Code AS TEXT)) || '%')
+WHERE (:Telephone_Number IS NULL OR (lower(CAST(t.Telephone_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Telephone_Number))
+       AND lower(CAST(t.Telephone_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Telephone_Number)))
+       AND lower(t.Telephone_Number) LIKE lower(:Telephone_Number) || '%'))
+  AND (:Telephone_Area_Code IS NULL OR (lower(CAST(t.Telephone_Area_Code AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Telephone_Area_Code))
+       AND lower(CAST(t.Telephone_Area_Code AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Telephone_Area_Code)))
+       AND lower(t.Telephone_Area_Code) LIKE lower(:Telephone_Area_Code) || '%'))
 ORDER BY t.Telephone_Area_Code, t.Telephone_Number, t.Telephone_ID

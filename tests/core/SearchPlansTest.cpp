@@ -21,7 +21,8 @@ QString series(Engine engine, int count)
 {
     return engine == Engine::PostgreSQL
         ? QStringLiteral("generate_series(1, %1) AS s(n)").arg(count)
-        : QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s) s")
+        : QStringLiteral(
+            "(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s) s")
               .arg(count);
 }
 
@@ -57,7 +58,8 @@ protected:
             ? QStringLiteral("timestamp '2015-01-01' + n * interval '73 days'")
             : QStringLiteral("datetime('2015-01-01', '+' || (n * 73) || ' days')");
         run(QStringLiteral("INSERT INTO Crime_Classes (Crime_Class_Name, Crime_Class_Code) VALUES ('Burglary', 'BU')"));
-        run(QStringLiteral("INSERT INTO Felony_Classes (Felony_Class_Name, Felony_Class_Code) VALUES ('Class A', 'FA')"));
+        run(QStringLiteral(
+            "INSERT INTO Felony_Classes (Felony_Class_Name, Felony_Class_Code) VALUES ('Class A', 'FA')"));
         run(QStringLiteral("INSERT INTO Property_Categories (Property_Category_Name, Property_Category_Code) "
                            "VALUES ('Evidence', 'EV')"));
         run(QStringLiteral("INSERT INTO Item_Statuses (Item_Status_Name, Item_Status_Code) VALUES ('Stored', 'ST')"));
@@ -65,13 +67,15 @@ protected:
                            "Currency_Applicable) VALUES ('Bicycle', 'BI', 30, 0)"));
         run(QStringLiteral("INSERT INTO Employees (Payroll_Number) SELECT 'P' || n FROM %1").arg(series(engine, 3)));
         run(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Room', 'R')"));
-        run(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) VALUES ('Shelf', 'S', 1)"));
+        run(QStringLiteral(
+            "INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) VALUES ('Shelf', 'S', 1)"));
         run(QStringLiteral("INSERT INTO Cases (Case_Date_Time, Case_Number, Crime_Class_ID, Felony_Class_ID, "
                            "Default_Property_Category_ID, Default_Submitting_Employee_ID) "
                            "SELECT %1, 'N-' || n, 1, 1, 1, 1 + n % 3 FROM %2")
                 .arg(date, series(engine, 30)));
-        run(QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, Property_Type_ID) "
-                           "SELECT 1 + (n - 1) / 3, 'I-' || n, 1, 'Item ' || n, 1 FROM %1")
+        run(QStringLiteral(
+            "INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, Property_Type_ID) "
+            "SELECT 1 + (n - 1) / 3, 'I-' || n, 1, 'Item ' || n, 1 FROM %1")
                 .arg(series(engine, 90)));
         run(QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
                            "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
@@ -85,11 +89,14 @@ protected:
                 .arg(date, series(engine, 10)));
         run(QStringLiteral("INSERT INTO Item_Locations (Item_Action_ID, Location_ID) "
                            "SELECT Item_Action_ID, 1 + Item_Action_ID % 2 FROM Item_Actions"));
-        run(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
-                           "SELECT 'B-' || n, %1, 1, 1 FROM %2")
+        run(QStringLiteral(
+            "INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
+            "SELECT 'B-' || n, %1, 1, 1 FROM %2")
                 .arg(date, series(engine, 3)));
-        run(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) SELECT 1 + n % 3, n FROM %1").arg(series(engine, 8)));
-        run(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) SELECT 1 + n % 3, n FROM %1").arg(series(engine, 4)));
+        run(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) SELECT 1 + n % 3, n FROM %1")
+                .arg(series(engine, 8)));
+        run(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) SELECT 1 + n % 3, n FROM %1")
+                .arg(series(engine, 4)));
         // An item whose case is gone, written past the foreign keys.
         run(engine == Engine::PostgreSQL ? QStringLiteral("SET session_replication_role = replica")
                                          : QStringLiteral("PRAGMA foreign_keys = OFF"));
@@ -176,7 +183,8 @@ TEST_P(SearchPlans, GiveTheRowsOfTheStatementAsWritten)
                 else
                     bound.emplace_back(value);
             }
-            const QString call = QStringLiteral("EXEC ") + procedure->name + QLatin1Char(' ') + pairs.join(QStringLiteral(", "));
+            const QString call
+                = QStringLiteral("EXEC ") + procedure->name + QLatin1Char(' ') + pairs.join(QStringLiteral(", "));
             SCOPED_TRACE(call.toStdString());
             const QStringList expected = rowsOf(db().executeStatement(written.sql, bound));
             const QStringList actual = rowsOf(db().execute(call));
@@ -209,7 +217,8 @@ TEST_P(SearchPlans, UseTheIndexOfTheCriterionGiven)
     const std::vector<Case> cases {
         { "usp_Evd_Search_Items_All", { QVariant(), QVariant(), QVariant(7) }, "Items_Case_ID" },
         { "usp_DB_Rep_DB_Changes",
-            { QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("2024-03-05"), QStringLiteral("2024-03-05") },
+            { QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("2024-03-05"),
+                QStringLiteral("2024-03-05") },
             "DB_Change_Log_Time" },
     };
     for (const Case& c : cases) {
@@ -222,12 +231,90 @@ TEST_P(SearchPlans, UseTheIndexOfTheCriterionGiven)
         std::vector<QVariant> bound;
         for (const int index : statements.front()->parameterOrder)
             bound.push_back(c.arguments[static_cast<size_t>(index)]);
-        const Recordset plan = db().executeStatement(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.front()->sql, bound);
+        const Recordset plan
+            = db().executeStatement(QStringLiteral("EXPLAIN QUERY PLAN ") + statements.front()->sql, bound);
         QString details;
         for (int row = 0; row < plan.recordCount(); ++row)
             details += plan.valueAt(row, plan.fieldCount() - 1).toString() + QLatin1Char('\n');
         EXPECT_TRUE(details.contains(QLatin1String(c.index))) << details.toStdString();
     }
+}
+
+// What a clerk types, the start of a name or a number in a search criterion or a picker, is a range
+// of an index on both engines: the table is never read whole to find it. Asked of the planner where
+// every plan without the index costs more (SQLite's statistics of a room in service, PostgreSQL's
+// scans made dear), so a condition that no index serves shows as a scan.
+TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
+{
+    if (IsSkipped())
+        return;
+    const bool sqlite = GetParam() == Engine::SQLite;
+    const QStringList indexes { QStringLiteral("People People_Last_Name_Start"),
+        QStringLiteral("People People_First_Name_Start"), QStringLiteral("Employees Employees_Payroll_Number_Start"),
+        QStringLiteral("Addresses Addresses_Street_1_Start"), QStringLiteral("Addresses Addresses_City_Start"),
+        QStringLiteral("Telephones Telephones_Number_Start"), QStringLiteral("Telephones Telephones_Area_Code_Start"),
+        QStringLiteral("Batches Batches_Batch_Number_Start"), QStringLiteral("Item_Models Item_Models_Name_Start"),
+        QStringLiteral("Locations Locations_Name_Start"), QStringLiteral("Cases Cases_Case_Number_Start"),
+        QStringLiteral("Items Items_Item_Number_Start") };
+    if (sqlite) {
+        for (const QString& index : indexes) {
+            const QStringList names = index.split(QLatin1Char(' '));
+            run(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl = '%1'").arg(names.at(0)));
+            run(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('%1', '%2', '1000000 5')")
+                    .arg(names.at(0), names.at(1)));
+        }
+        run(QStringLiteral("ANALYZE sqlite_schema"));
+    } else {
+        run(QStringLiteral("SET enable_seqscan = off"));
+    }
+    struct Case {
+        const char* procedure;
+        const char* parameter;
+        const char* typed;
+        const char* index;
+    };
+    const Case cases[] = {
+        { "usp_Evd_Search_People_All", "Last_Name", "smi", "People_Last_Name_Start" },
+        { "usp_Evd_Search_People_All", "First_Name", "jo%n", "People_First_Name_Start" },
+        { "usp_Evd_Search_Employees_All", "Last_Name", "smi", "People_Last_Name_Start" },
+        { "usp_Evd_Search_Employees_All", "Payroll_Number", "P-00", "Employees_Payroll_Number_Start" },
+        { "usp_Evd_Search_Addresses_All", "Street_Address_1", "12 Ma", "Addresses_Street_1_Start" },
+        { "usp_Evd_Search_Addresses_All", "City", "Spring", "Addresses_City_Start" },
+        { "usp_Evd_Search_Telephones_All", "Telephone_Number", "555", "Telephones_Number_Start" },
+        { "usp_Evd_Search_Batches_All", "Batch_Number", "B-1", "Batches_Batch_Number_Start" },
+        { "usp_Evd_Search_Item_Models_All", "Item_Model_Name", "Acme", "Item_Models_Name_Start" },
+        { "usp_Evd_Search_Locations_All", "Location_Name", "Shelf", "Locations_Name_Start" },
+        { "usp_Evd_DropDown_Cases", "Starts_With", "N-01", "Cases_Case_Number_Start" },
+        { "usp_Evd_DropDown_Items", "Starts_With", "I-01", "Items_Item_Number_Start" },
+        { "usp_Evd_DropDown_Batches", "Starts_With", "B-1", "Batches_Batch_Number_Start" },
+        { "usp_Evd_DropDown_Item_Models", "Starts_With", "Acme", "Item_Models_Name_Start" },
+        { "usp_Evd_DropDown_People", "Starts_With", "Smith, Jo", "People_Last_Name_Start" },
+        { "usp_Evd_DropDown_Employees", "Starts_With", "Smith, Jo", "People_Last_Name_Start" },
+        { "usp_Evd_DropDown_Addresses", "Starts_With", "12 Main St, Spr", "Addresses_Street_1_Start" },
+        { "usp_Evd_DropDown_Telephones", "Starts_With", "(555) 12", "Telephones_Area_Code_Start" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.procedure) + " @" + c.parameter + " = " + c.typed);
+        const Procedure* procedure = ProcedureCatalogue::instance().find(QLatin1String(c.procedure));
+        ASSERT_NE(procedure, nullptr);
+        std::vector<QVariant> arguments(procedure->parameters.size());
+        const int at = procedure->parameterIndex(QLatin1String(c.parameter));
+        ASSERT_GE(at, 0);
+        arguments[static_cast<size_t>(at)] = QString::fromLatin1(c.typed);
+        const auto statements = procedure->statementsFor(GetParam(), arguments);
+        ASSERT_EQ(statements.size(), 1u);
+        std::vector<QVariant> bound;
+        for (const int index : statements.front()->parameterOrder)
+            bound.push_back(arguments[static_cast<size_t>(index)]);
+        const Recordset plan = db().executeStatement(
+            QLatin1String(sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + statements.front()->sql, bound);
+        QString details;
+        for (int row = 0; row < plan.recordCount(); ++row)
+            details += plan.valueAt(row, plan.fieldCount() - 1).toString() + QLatin1Char('\n');
+        EXPECT_TRUE(details.contains(QLatin1String(c.index), Qt::CaseInsensitive)) << details.toStdString();
+    }
+    if (!sqlite)
+        run(QStringLiteral("RESET enable_seqscan"));
 }
 
 // What counts as an optional criterion: a group of its own, not a function's arguments, a string
@@ -263,8 +350,8 @@ TEST(OptionalCriteria, AreFoundOnlyWhereTheyStandAlone)
                        "  AND NOT ((c.Case_ID > ? AND (? IS NULL OR c.Case_Number = ?)))"));
     EXPECT_EQ(both.front()->parameterOrder, (std::vector<int> { 0, 1, 1, 1, 0, 1, 1 }));
     // The same criteria set twice: the statement compiled once.
-    EXPECT_EQ(procedure.statementsFor(Engine::SQLite, { QVariant(4), QVariant(QStringLiteral("M")) }).front(),
-        both.front());
+    EXPECT_EQ(
+        procedure.statementsFor(Engine::SQLite, { QVariant(4), QVariant(QStringLiteral("M")) }).front(), both.front());
     // PostgreSQL plans with the values itself: its statements stay as written.
     EXPECT_EQ(procedure.statementsFor(Engine::PostgreSQL, { QVariant(), QVariant() }).front(),
         &procedure.postgresStatements.front());
