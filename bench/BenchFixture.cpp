@@ -2,6 +2,7 @@
 
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/LocalTimeZone.h"
 #include "core/Recordset.h"
 #include "form_framework/DataWindow.h"
 #include "form_framework/WindowList.h"
@@ -17,9 +18,11 @@
 
 namespace {
 
-// Chooses the platform before the application starts, which reads it once.
+// The environment the programs start in: the local time zone read once (as their main does), and
+// the offscreen platform unless another is named.
 int& OffscreenUnlessNamed(int& argc)
 {
+    ReadLocalTimeZoneOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     return argc;

@@ -9,6 +9,7 @@
 #include "list_controls/ListProcedures.h"
 #include "core/Connection.h"
 #include "core/FirstPaint.h"
+#include "core/LocalTimeZone.h"
 #include "core/LoginAdministration.h"
 #include "core/Logins.h"
 #include "main_window/MainStartup.h"
@@ -165,6 +166,7 @@ static bool isAdministrationCommand(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    ReadLocalTimeZoneOnce();
     const bool administration = isAdministrationCommand(argc, argv);
     if (!administration)
         PrepareWebEngine();

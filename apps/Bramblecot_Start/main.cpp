@@ -1,4 +1,5 @@
 #include "core/AppInfo.h"
+#include "core/LocalTimeZone.h"
 #include "core/Platform.h"
 #include "loader/LoaderWindow.h"
 #include "loader/modFunctions.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char* argv[])
 {
+    ReadLocalTimeZoneOnce();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bramblecot"));
     SetApplicationTitle(QStringLiteral("Bramblecot"));

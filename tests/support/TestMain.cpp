@@ -2,6 +2,7 @@
 
 #include "core/Actions.h"
 #include "core/AppInfo.h"
+#include "core/LocalTimeZone.h"
 #include "form_framework/DataWindow.h"
 #include "form_framework/FormRegistry.h"
 #include "form_framework/WindowList.h"
@@ -75,6 +76,7 @@ PromptRecorder& Prompts()
 
 int main(int argc, char* argv[])
 {
+    ReadLocalTimeZoneOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

@@ -1,0 +1,10 @@
+#include "core/LocalTimeZone.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void ReadLocalTimeZoneOnce()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", QByteArrayLiteral(":/etc/localtime"));
+}
