@@ -14,6 +14,7 @@
 #include "declared_windows/DeclaredControl.h"
 #include "declared_windows/DeclaredField.h"
 #include "declared_windows/FieldRows.h"
+#include "form_framework/ChildWindows.h"
 #include "form_framework/FailureLog.h"
 #include "form_framework/FormRegistry.h"
 #include "form_framework/FormSnapshot.h"
@@ -27,6 +28,7 @@
 #include "form_framework/zMemo.h"
 #include "list_controls/zComboBoxText.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -471,8 +473,16 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
     QStringList remaining;
     std::vector<FailedBulkRow> failed;
     bool unreachable = false;
+    // One commit a row takes seconds over a long list: the row at work is shown, with how far the
+    // run is, and the window is painted between rows (the clerk's input waits for the run's end).
+    const auto total = static_cast<qsizetype>(plan.steps.size());
+    qsizetype reached = 0;
     for (const BulkStep& step : plan.steps) {
         QTreeWidgetItem* row = lvwBarcodes->topLevelItem(step.row);
+        lvwBarcodes->setCurrentItem(row);
+        lvwBarcodes->scrollToItem(row);
+        SetStatusText(QStringLiteral("Row %1 of %2").arg(++reached).arg(total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ScannedCode entry = codeOf(row);
         if (unreachable) {
             entry.failure = QStringLiteral("not tried: the database could not be reached");
@@ -498,6 +508,7 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
         if (outcome.state == WriteOutcome::State::Unknown)
             unreachable = true;
     }
+    SetStatusText(QString());
     for (int index = lvwBarcodes->topLevelItemCount() - 1; index >= 0; --index) {
         if (codeOf(lvwBarcodes->topLevelItem(index)).done)
             delete lvwBarcodes->takeTopLevelItem(index);

@@ -26,6 +26,7 @@
 #include "list_controls/zListView.h"
 #include "support/CaseRows.h"
 #include "support/PromptRecorder.h"
+#include "support/WorkArea.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -162,14 +163,16 @@ TEST_P(BarcodeWindows, ScansAreAddedTrimmedAndMovedRowsAreResolvedAgain)
     QTest::mouseClick(window->btnDown, Qt::LeftButton);
     EXPECT_EQ(column(frmBarcodes::BarcodeColumn),
         (QStringList { code('I', item), QStringLiteral("c-%1").arg(caseID), code('X', 1) }));
-    EXPECT_EQ(column(frmBarcodes::TypeColumn), (QStringList { QStringLiteral("Item"), QString(), QStringLiteral("???") }));
+    EXPECT_EQ(
+        column(frmBarcodes::TypeColumn), (QStringList { QStringLiteral("Item"), QString(), QStringLiteral("???") }));
     EXPECT_EQ(window->lvwBarcodes->currentItem()->text(frmBarcodes::BarcodeColumn), QStringLiteral("c-%1").arg(caseID));
     select(2);
     QTest::mouseClick(window->btnDown, Qt::LeftButton); // the last row stays
     EXPECT_EQ(column(frmBarcodes::TypeColumn).at(2), QStringLiteral("???"));
 
     QTest::mouseClick(window->btnDelete, Qt::LeftButton);
-    EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { code('I', item), QStringLiteral("c-%1").arg(caseID) }));
+    EXPECT_EQ(
+        column(frmBarcodes::BarcodeColumn), (QStringList { code('I', item), QStringLiteral("c-%1").arg(caseID) }));
 
     // The hidden identity column, widened by the user, is hidden again by a click on its heading.
     window->lvwBarcodes->setColumnWidth(frmBarcodes::IDColumn, 80);
@@ -416,8 +419,8 @@ TEST_P(BarcodeWindows, BulkRunTakesPerformerAndLocationFromTheCodesBeforeEachRow
                 QStringLiteral("Case %1 by %2 at %3").arg(caseID).arg(e7, at),
                 QStringLiteral("Batch %1 by %2 at %3").arg(batch).arg(e8, at) },
             { L, E7, E8 }, QStringLiteral("Done") },
-        { "the picked performer, employee codes ignored, a location only for the rows after it",
-            { E7, I, L, C }, false, secondEmployee,
+        { "the picked performer, employee codes ignored, a location only for the rows after it", { E7, I, L, C }, false,
+            secondEmployee,
             { QStringLiteral("Item %1 by %2 at -").arg(item).arg(e8),
                 QStringLiteral("Case %1 by %2 at %3").arg(caseID).arg(e8, at) },
             { E7, L }, QStringLiteral("Done") },
@@ -427,8 +430,9 @@ TEST_P(BarcodeWindows, BulkRunTakesPerformerAndLocationFromTheCodesBeforeEachRow
         { "nothing to act on", { E7, L }, true, -1, {}, { E7, L }, QStringLiteral("Done") },
         { "no employee code before the first row", { I, E7, C }, true, -1, {}, { I, E7, C },
             QStringLiteral("No employee barcode before <%1>.").arg(I) },
-        { "performer and location codes that name no record", { QStringLiteral("E-999"), L, QStringLiteral("L-998"), I },
-            true, -1, {}, { QStringLiteral("E-999"), L, QStringLiteral("L-998"), I },
+        { "performer and location codes that name no record",
+            { QStringLiteral("E-999"), L, QStringLiteral("L-998"), I }, true, -1, {},
+            { QStringLiteral("E-999"), L, QStringLiteral("L-998"), I },
             QStringLiteral("Unresolved barcodes: <E-999>, <L-998>.") },
     };
     for (const Run& run : runs) {
@@ -527,6 +531,36 @@ TEST_P(BarcodeWindows, BulkRunStoresTheDateAsWrittenWhateverTheDesktopsDateOrder
     EXPECT_EQ(stored->valueAt(0, 1).toString(), QStringLiteral("Moved to O'Brien's shelf"));
 }
 
+// A run of many rows (a commit each) says how far it is as it goes, and its window is painted
+// between rows.
+TEST_P(BarcodeWindows, ABulkRunSaysHowFarItIsAndStaysPainted)
+{
+    WorkArea area;
+    scan({ code('E', employee), code('I', item), code('C', caseID), code('B', batch) });
+    window->ResolveBarcodes();
+    setRun(true, -1);
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    window->lvwBarcodes->viewport()->installEventFilter(&counter);
+    QApplication::processEvents();
+    counter.paints = 0;
+    area.statusTexts.clear();
+    window->ProcessAll(bulk);
+    window->lvwBarcodes->viewport()->removeEventFilter(&counter);
+    EXPECT_EQ(area.statusTexts,
+        (QStringList {
+            QStringLiteral("Row 1 of 3"), QStringLiteral("Row 2 of 3"), QStringLiteral("Row 3 of 3"), QString() }));
+    EXPECT_GE(counter.paints, 2) << "the rows done are shown while the run goes on";
+    EXPECT_EQ(insertedActions().size(), 3);
+}
+
 TEST_P(BarcodeWindows, FailedInsertsKeepTheirRowsAndAreNamedInOneBox)
 {
     scan({ code('E', employee), code('I', item), code('C', caseID) });
@@ -536,7 +570,8 @@ TEST_P(BarcodeWindows, FailedInsertsKeepTheirRowsAndAreNamedInOneBox)
     bulk.ActionTypeID = actionType + 1000;
     window->ProcessAll(bulk);
     EXPECT_TRUE(insertedActions().isEmpty());
-    EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { code('E', employee), code('I', item), code('C', caseID) }));
+    EXPECT_EQ(
+        column(frmBarcodes::BarcodeColumn), (QStringList { code('E', employee), code('I', item), code('C', caseID) }));
     // One box for the run, not one per failed row; the rows of one reason share its line.
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_EQ(Prompts().boxes.back().text,

@@ -7,6 +7,7 @@
 
 #include <QMdiArea>
 #include <QSize>
+#include <QStringList>
 
 class WorkArea final : public MainWindowServices {
 public:
@@ -16,7 +17,7 @@ public:
     WorkArea& operator=(const WorkArea&) = delete;
 
     QWidget* mainWindow() override { return &area; }
-    void setStatusText(const QString&) override { }
+    void setStatusText(const QString& text) override { statusTexts << text; }
     OpenWindowsList* openWindows() override { return nullptr; }
     void addChildWindow(QWidget* window) override;
     QWidget* activeChildWindow() override;
@@ -27,4 +28,5 @@ public:
     void setDatabaseMenuItem(int, bool) override { }
 
     QMdiArea area;
+    QStringList statusTexts; // every text the status bar was given, in order
 };
