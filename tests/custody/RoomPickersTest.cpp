@@ -1,0 +1,208 @@
+// Pickers over a room's records, driven as a clerk drives them, with a page of three entries over
+// eight cases: nothing is read before the list opens, the list shows a page and says that typing
+// narrows it, a typed number, code or name finds its record wherever it stands in the list, and the
+// record a window opens with shows at once.
+
+#include "cases/CaseWindows.h"
+#include "cases/PeopleWindows.h"
+#include "core/Database.h"
+#include "core/RecordCodes.h"
+#include "core/Recordset.h"
+#include "custody/CustodyWindows.h"
+#include "declared_windows/DeclaredRecordWindow.h"
+#include "form_framework/zInfo.h"
+#include "list_controls/zComboBoxText.h"
+#include "reference_tables/ReferenceFixture.h"
+#include "support/CaseRows.h"
+#include "support/PromptRecorder.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RoomPickers : public ReferenceTest {
+protected:
+    void SetUp() override
+    {
+        ReferenceTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        RegisterPeopleForms();
+        RegisterCaseWindows();
+        RegisterCustodyWindows();
+        zComboBoxText::setPageRows(3);
+        classes = InsertCaseClasses();
+        // N-001 is the oldest case: the newest come first in the list.
+        for (int n = 1; n <= 8; ++n)
+            cases << InsertCase(classes, QStringLiteral("N-%1").arg(n, 3, 10, QLatin1Char('0')),
+                QStringLiteral("2024-03-%1 10:00:00").arg(n, 2, 10, QLatin1Char('0')));
+        item = InsertItem(cases.front(), QStringLiteral("I-1"));
+    }
+    void TearDown() override
+    {
+        zComboBoxText::setPageRows(50);
+        ReferenceTest::TearDown();
+    }
+
+    // The texts of the open list as the clerk sees it, the note after a full page included.
+    static QStringList opened(zComboBoxText* picker)
+    {
+        picker->combo()->showPopup();
+        QStringList shown;
+        const QAbstractItemModel* model = picker->combo()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+        picker->combo()->hidePopup();
+        return shown;
+    }
+
+    int person(const QString& last, const QString& first)
+    {
+        return insert(
+            QStringLiteral("INSERT INTO People (Last_Name, First_Name) VALUES ('%1', '%2') RETURNING Person_ID")
+                .arg(last, first));
+    }
+
+    CaseClasses classes;
+    QList<int> cases;
+    int item = 0;
+};
+
+const QString kNote = QStringLiteral("Only the first 3 are listed: type the start of one to narrow the list.");
+
+TEST_P(RoomPickers, ReadNothingUntilTheListOpensThenAPageThatSaysTypingNarrowsIt)
+{
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItem"));
+    ASSERT_NE(window, nullptr);
+    auto* theCase = field<zComboBoxText>(window, "zcbtCase");
+    EXPECT_EQ(theCase->ListCount(), 0);
+    EXPECT_EQ(theCase->Value().toInt(), -1) << "a required choice among many is the clerk's";
+    EXPECT_EQ(opened(theCase),
+        (QStringList { QStringLiteral("N-008"), QStringLiteral("N-007"), QStringLiteral("N-006"), kNote }));
+    // The note is not an entry: it cannot be chosen.
+    EXPECT_FALSE(theCase->combo()->model()->flags(theCase->combo()->model()->index(3, 0)) & Qt::ItemIsEnabled);
+    window->info()->setDataChanged(false);
+}
+
+// What the clerk types is looked up on the server: the entries that start with it, a page at most,
+// and the record whose number it is, wherever it stands in the list.
+TEST_P(RoomPickers, TypedNumbersAndCodesFindTheirRecordWhereverItStands)
+{
+    const struct {
+        const char* typed;
+        const char* chosen; // the case number chosen, or null
+        QStringList listed;
+    } typings[] = {
+        { "n-00", nullptr, { QStringLiteral("N-008"), QStringLiteral("N-007"), QStringLiteral("N-006"), kNote } },
+        // Chosen, the list opens on the first page with the choice before it.
+        { "N-001", "N-001",
+            { QStringLiteral("N-001"), QStringLiteral("N-008"), QStringLiteral("N-007"), QStringLiteral("N-006"),
+                kNote } },
+        { "n-002", "N-002",
+            { QStringLiteral("N-002"), QStringLiteral("N-008"), QStringLiteral("N-007"), QStringLiteral("N-006"),
+                kNote } },
+        { "N-0019", nullptr, {} },
+    };
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItem"));
+    ASSERT_NE(window, nullptr);
+    auto* theCase = field<zComboBoxText>(window, "zcbtCase");
+    for (const auto& typing : typings) {
+        SCOPED_TRACE(typing.typed);
+        type(theCase, QString::fromLatin1(typing.typed));
+        EXPECT_EQ(theCase->Text(), QString::fromLatin1(typing.typed)) << "what was typed stays as typed";
+        if (typing.chosen)
+            EXPECT_EQ(theCase->Value().toInt(), cases.at(QString::fromLatin1(typing.chosen).right(3).toInt() - 1));
+        else
+            EXPECT_EQ(theCase->Value().toInt(), -1);
+        EXPECT_EQ(opened(theCase), typing.listed);
+    }
+    // A scanned code of a case outside every page shown so far.
+    type(theCase, RecordCodeText(QLatin1Char('C'), cases.at(3)));
+    EXPECT_EQ(theCase->Value().toInt(), cases.at(3));
+    EXPECT_EQ(theCase->Text(), QStringLiteral("N-004"));
+    // A number that starts three later ones' (a full page of them, newest first) is still its own.
+    const int first = InsertCase(classes, QStringLiteral("A-1"), QStringLiteral("2023-01-01 10:00:00"));
+    for (const char* later : { "A-10", "A-11", "A-12" })
+        InsertCase(classes, QString::fromLatin1(later), QStringLiteral("2023-02-01 10:00:00"));
+    type(theCase, QStringLiteral("a-1"));
+    EXPECT_EQ(theCase->Value().toInt(), first);
+    // A case another user deleted since is found no more.
+    insert(QStringLiteral("DELETE FROM Cases WHERE Case_ID = %1 RETURNING Case_ID").arg(cases.at(6)));
+    type(theCase, QStringLiteral("N-007"));
+    EXPECT_EQ(theCase->Value().toInt(), -1);
+    // A text that names nothing is the field's error, with the question to add it.
+    type(theCase, QStringLiteral("N-0019"));
+    Prompts().clear();
+    Prompts().answer(MsgBox::No);
+    EXPECT_FALSE(theCase->IsValid());
+    ASSERT_EQ(Prompts().boxes.size(), 1u);
+    EXPECT_TRUE(Prompts().boxes.front().text.startsWith(QStringLiteral("Cannot find Case Number <N-0019>.")));
+    window->info()->setDataChanged(false);
+}
+
+// The record a window opens with shows at once, however far down the list it stands, and its list
+// holds nothing more until it opens.
+TEST_P(RoomPickers, TheRecordAWindowOpensWithShowsAtOnce)
+{
+    DeclaredRecordWindow* window = openEdit(QStringLiteral("frmItem"), item);
+    ASSERT_NE(window, nullptr);
+    auto* theCase = field<zComboBoxText>(window, "zcbtCase");
+    EXPECT_EQ(theCase->Value().toInt(), cases.front());
+    EXPECT_EQ(theCase->Text(), QStringLiteral("N-001"));
+    EXPECT_EQ(theCase->ListCount(), 1);
+    // Opened, the list keeps the choice before the first page.
+    EXPECT_EQ(opened(theCase),
+        (QStringList { QStringLiteral("N-001"), QStringLiteral("N-008"), QStringLiteral("N-007"),
+            QStringLiteral("N-006"), kNote }));
+    EXPECT_EQ(theCase->Value().toInt(), cases.front());
+    window->info()->setDataChanged(false);
+}
+
+// Typed names name the listed record whatever the blanks around the comma, and a name that is one
+// listed entry but for the suffix the list shows (an employee's payroll number) chooses it; a name
+// two entries share chooses neither.
+TEST_P(RoomPickers, TypedNamesNameTheListedRecord)
+{
+    const int john = person(QStringLiteral("Smith"), QStringLiteral("John"));
+    person(QStringLiteral("Smith"), QStringLiteral("Johnny"));
+    const int jane = person(QStringLiteral("Doe"), QStringLiteral("Jane"));
+    const int ann = person(QStringLiteral("Roe"), QStringLiteral("Ann"));
+    const int ann2 = person(QStringLiteral("Roe"), QStringLiteral("Ann"));
+    const int janeEmployee = insert(
+        QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) VALUES ('P-0001', %1) RETURNING Employee_ID")
+            .arg(jane));
+    insert(
+        QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) VALUES ('P-0002', %1) RETURNING Employee_ID")
+            .arg(ann));
+    insert(
+        QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) VALUES ('P-0003', %1) RETURNING Employee_ID")
+            .arg(ann2));
+
+    DeclaredRecordWindow* casePerson = openNew(QStringLiteral("frmCasePerson"));
+    ASSERT_NE(casePerson, nullptr);
+    auto* who = field<zComboBoxText>(casePerson, "zcbtPerson");
+    for (const char* typed : { "Smith,John", "smith ,  john", "SMITH, JOHN" }) {
+        SCOPED_TRACE(typed);
+        type(who, QString::fromLatin1(typed));
+        EXPECT_EQ(who->Value().toInt(), john);
+    }
+    casePerson->info()->setDataChanged(false);
+
+    DeclaredRecordWindow* action = openNew(QStringLiteral("frmItemAction"));
+    ASSERT_NE(action, nullptr);
+    auto* performer = field<zComboBoxText>(action, "zcbtEmployee");
+    type(performer, QStringLiteral("Doe,Jane"));
+    EXPECT_EQ(performer->Value().toInt(), janeEmployee);
+    type(performer, QStringLiteral("Roe, Ann"));
+    EXPECT_EQ(performer->Value().toInt(), -1) << "two employees are Ann Roe";
+    action->info()->setDataChanged(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RoomPickers, ::testing::ValuesIn(TestEngines()), EngineTestName);
+INSTANTIATE_CLERK_SUITE(RoomPickers);
+
+} // namespace
