@@ -18,10 +18,7 @@ void CheckListModel::setChecked(int row, bool checked)
     Q_EMIT dataChanged(index(row), index(row), { Qt::CheckStateRole });
 }
 
-int CheckListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
+int CheckListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant CheckListModel::data(const QModelIndex& index, int role) const
 {

@@ -43,10 +43,7 @@ void OpenWindowsModel::setEnabled(int row, bool enabled)
     Q_EMIT dataChanged(index(row), index(row), { Qt::ForegroundRole });
 }
 
-int OpenWindowsModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
+int OpenWindowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant OpenWindowsModel::data(const QModelIndex& index, int role) const
 {
@@ -58,7 +55,8 @@ QVariant OpenWindowsModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return entry.text;
     case Qt::ForegroundRole:
-        return QApplication::palette().brush(entry.enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+        return QApplication::palette().brush(
+            entry.enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     case KeyRole:
         return entry.key;
     default:

@@ -431,8 +431,15 @@ QVariant PickerListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return {};
     if (index.row() >= count()) {
-        if (index.row() == count() && !m_note.isEmpty() && role == Qt::DisplayRole)
+        if (index.row() != count() || m_note.isEmpty())
+            return {};
+        if (role == Qt::DisplayRole)
             return m_note;
+        if (role == Qt::FontRole) {
+            QFont italic;
+            italic.setItalic(true);
+            return italic;
+        }
         return {};
     }
     const Entry& entry = at(index.row());

@@ -59,7 +59,8 @@ int ResultTableModel::addSource(std::shared_ptr<const Recordset> result)
         source.field.push_back(result->fieldIndex(column.name));
         source.companion.push_back(column.companion.isEmpty() ? -1 : result->fieldIndex(column.companion));
     }
-    const quint32 first = m_sources.empty() ? 0 : m_sources.back().first + static_cast<quint32>(m_sources.back().result->recordCount());
+    const quint32 first
+        = m_sources.empty() ? 0 : m_sources.back().first + static_cast<quint32>(m_sources.back().result->recordCount());
     if (static_cast<qint64>(first) + result->recordCount() >= static_cast<qint64>(Row::kChecked))
         throw AppError(ErrOverflow, QStringLiteral("Overflow"), ApplicationTitle());
     source.first = first;
@@ -92,8 +93,10 @@ void ResultTableModel::appendRows(std::shared_ptr<const Recordset> result)
     const Recordset& records = *source.result;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (source.field[i] < 0)
-            throw AppError(ErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."),
-                           ApplicationTitle());
+            throw AppError(ErrItemNotFound,
+                QStringLiteral(
+                    "Item cannot be found in the collection corresponding to the requested name or ordinal."),
+                ApplicationTitle());
     }
     const int count = records.recordCount();
     std::vector<Row> added;
@@ -138,8 +141,9 @@ void ResultTableModel::appendRows(std::shared_ptr<const Recordset> result)
             sort(m_sortColumn, m_sortOrder);
     }
     if (!duplicate.isEmpty())
-        throw AppError(ErrKeyNotUnique, QStringLiteral("Key is not unique in collection") + QStringLiteral(" (") + duplicate + QStringLiteral(")"),
-                       ApplicationTitle());
+        throw AppError(ErrKeyNotUnique,
+            QStringLiteral("Key is not unique in collection") + QStringLiteral(" (") + duplicate + QStringLiteral(")"),
+            ApplicationTitle());
 }
 
 int ResultTableModel::updateRows(std::shared_ptr<const Recordset> result, QList<QPersistentModelIndex>* changedCells)
@@ -151,8 +155,10 @@ int ResultTableModel::updateRows(std::shared_ptr<const Recordset> result, QList<
     const Recordset& records = *m_sources.back().result;
     for (size_t i = 0; i < m_columns.size(); ++i) {
         if (m_sources.back().field[i] < 0)
-            throw AppError(ErrItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."),
-                           ApplicationTitle());
+            throw AppError(ErrItemNotFound,
+                QStringLiteral(
+                    "Item cannot be found in the collection corresponding to the requested name or ordinal."),
+                ApplicationTitle());
     }
     int replaced = 0;
     for (int record = 0; record < records.recordCount(); ++record) {
@@ -309,7 +315,8 @@ QVariant ResultTableModel::sortValue(const Row& row, int column) const
 
 QString ResultTableModel::textAt(int row, int column) const
 {
-    return CellText(cellValue(m_rows.at(static_cast<size_t>(row)), column), m_columns.at(static_cast<size_t>(column)).type);
+    return CellText(
+        cellValue(m_rows.at(static_cast<size_t>(row)), column), m_columns.at(static_cast<size_t>(column)).type);
 }
 
 void ResultTableModel::setCheckboxes(bool on)

@@ -124,7 +124,7 @@ QString SharedPickerLists::limitedQuery(const QString& populateSQL, const QStrin
 }
 
 bool SharedPickerLists::read(const QString& populateSQL, const QString& tableName, bool reread,
-                             std::shared_ptr<const PickerListModel::SharedEntries>& entries)
+    std::shared_ptr<const PickerListModel::SharedEntries>& entries)
 {
     Kept& state = kept();
     const QString key = keyOf(populateSQL);

@@ -1,11 +1,11 @@
 #include "list_controls/zCheckBoxList.h"
 
 #include "core/Actions.h"
-#include "list_controls/CheckListModel.h"
 #include "core/Database.h"
 #include "core/InputRoutines.h"
-#include "list_controls/ListFormats.h"
 #include "core/TextUtilities.h"
+#include "list_controls/CheckListModel.h"
+#include "list_controls/ListFormats.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,15 +60,9 @@ void zCheckBoxList::setValue(const QVariant& value)
     changeProcessing();
 }
 
-QString zCheckBoxList::Text() const
-{
-    return Value().toString();
-}
+QString zCheckBoxList::Text() const { return Value().toString(); }
 
-bool zCheckBoxList::IsMissing() const
-{
-    return CountCheckedItems() == 0;
-}
+bool zCheckBoxList::IsMissing() const { return CountCheckedItems() == 0; }
 
 QString zCheckBoxList::DBValue() const
 {
@@ -80,7 +74,8 @@ void zCheckBoxList::Populate()
 {
     if (m_populateSQL.isEmpty())
         return;
-    ActionScope action(QStringLiteral("zCheckBoxList"), QStringLiteral("Act_PopulateListStraight"), QStringLiteral("Populate Checkbox List"));
+    ActionScope action(QStringLiteral("zCheckBoxList"), QStringLiteral("Act_PopulateListStraight"),
+        QStringLiteral("Populate Checkbox List"));
     action.run([&] {
         std::unique_ptr<Recordset> result;
         if (!Act_OpenRecordset(result, m_populateSQL))
@@ -90,7 +85,7 @@ void zCheckBoxList::Populate()
         for (int row = 0; fields >= 2 && row < result->recordCount(); ++row) {
             const QVariant mark = fields >= 3 ? result->valueAt(row, 2) : QVariant();
             entries.push_back({ result->valueAt(row, 0).toInt(), NullToString(result->valueAt(row, 1)),
-                                !mark.isNull() && FormatYesNoText(mark) == QLatin1String("Yes") });
+                !mark.isNull() && FormatYesNoText(mark) == QLatin1String("Yes") });
         }
         CloseRecordset(result);
         m_model->setEntries(std::move(entries));

@@ -110,6 +110,10 @@ public:
         QPalette palette = view()->palette();
         palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
         view()->setPalette(palette);
+        // The line after a page says that typing narrows it: the list is wide enough to read it.
+        const int noteWidth
+            = m_list->note().isEmpty() ? 0 : view()->fontMetrics().horizontalAdvance(m_list->note()) + 40;
+        view()->setMinimumWidth(noteWidth);
         QComboBox::showPopup();
     }
 
@@ -877,9 +881,8 @@ bool zComboBoxText::showPage(const QString& typed, bool keepChoice)
         }))
         shown.push_back(*chosen);
     shown.insert(shown.end(), rows.begin(), rows.end());
-    const QString note = more
-        ? QStringLiteral("Only the first %1 are listed: type the start of one to narrow the list.").arg(pageRows)
-        : QString();
+    const QString note
+        = more ? QStringLiteral("Only the first %1 are shown: type to narrow the list.").arg(pageRows) : QString();
 
     Adjusting adjusting(m_adjusting);
     const QString text = m_combo->currentText();

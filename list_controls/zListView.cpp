@@ -180,10 +180,7 @@ zListView::zListView(QWidget* parent)
     setEnabled(false);
 }
 
-zListView::~zListView()
-{
-    Act_SaveColumnsWidthDB();
-}
+zListView::~zListView() { Act_SaveColumnsWidthDB(); }
 
 bool zListView::Checkboxes() const { return m_model->checkboxes(); }
 
@@ -306,14 +303,16 @@ bool zListView::Act_SaveColumnsWidthDB()
 
 void zListView::appendRows(std::shared_ptr<const Recordset> result)
 {
-    ActionScope action(kModule, QStringLiteral("Act_AddListViewItemRS"), QStringLiteral("Add Item To List View From Recordset"));
+    ActionScope action(
+        kModule, QStringLiteral("Act_AddListViewItemRS"), QStringLiteral("Add Item To List View From Recordset"));
     if (!action.run([&] { m_model->appendRows(std::move(result)); }))
         RaiseSilent();
 }
 
 bool zListView::AddListViewItems(const QString& sql)
 {
-    ActionScope action(kModule, QStringLiteral("Act_AddListViewItemsSQL"), QStringLiteral("Add Items To List View From SQL"));
+    ActionScope action(
+        kModule, QStringLiteral("Act_AddListViewItemsSQL"), QStringLiteral("Add Items To List View From SQL"));
     const bool read = action.run([&] {
         // The other grids this data-changed message reaches share the read.
         std::shared_ptr<const Recordset> result;
@@ -348,7 +347,8 @@ bool zListView::AddListViewItems(const QString& sql)
 
 bool zListView::UpdateListViewItems(const QString& sql)
 {
-    ActionScope action(kModule, QStringLiteral("Act_UpdateListViewItemsSQL"), QStringLiteral("Update List View Items From SQL"));
+    ActionScope action(
+        kModule, QStringLiteral("Act_UpdateListViewItemsSQL"), QStringLiteral("Update List View Items From SQL"));
     return action.run([&] {
         std::shared_ptr<const Recordset> result;
         if (!SharedReads::open(sql, result))
@@ -356,7 +356,8 @@ bool zListView::UpdateListViewItems(const QString& sql)
         // A grid without columns shows no row to update.
         if (!m_model->hasColumns())
             return;
-        ActionScope rows(kModule, QStringLiteral("Act_UpdateListViewItemRS"), QStringLiteral("Update List View Items From Recordset"));
+        ActionScope rows(kModule, QStringLiteral("Act_UpdateListViewItemRS"),
+            QStringLiteral("Update List View Items From Recordset"));
         // Only a cell whose text changed can need a wider column: measuring a text is what costs.
         QList<QPersistentModelIndex> changed;
         if (!rows.run([&] { m_model->updateRows(std::move(result), &changed); }))
@@ -376,7 +377,8 @@ void zListView::RemoveListViewItemsByID(const QString& idList)
     }
     const int row = currentRow();
     if (row >= 0)
-        m_view->selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_view->selectionModel()->select(
+            m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     updateCountText();
 }
 
@@ -384,7 +386,8 @@ void zListView::HighlightOneListViewItem(const QString& key)
 {
     const int current = currentRow();
     if (current >= 0)
-        m_view->selectionModel()->select(m_model->index(current, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        m_view->selectionModel()->select(
+            m_model->index(current, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     if (!key.startsWith(QLatin1Char('#')))
         return;
     bool ok = false;
@@ -749,7 +752,8 @@ bool zListView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusIn: {
         const int row = currentRow();
         if (onView && row >= 0)
-            m_view->selectionModel()->select(m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            m_view->selectionModel()->select(
+                m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         break;
     }
     default:

@@ -2,9 +2,9 @@
 
 #include "form_framework/ChildWindows.h"
 #include "form_framework/DataWindow.h"
-#include "list_controls/OpenWindowsModel.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/zInfo.h"
+#include "list_controls/OpenWindowsModel.h"
 
 #include <QAction>
 #include <QListView>

@@ -72,7 +72,7 @@ protected:
     int item = 0;
 };
 
-const QString kNote = QStringLiteral("Only the first 3 are listed: type the start of one to narrow the list.");
+const QString kNote = QStringLiteral("Only the first 3 are shown: type to narrow the list.");
 
 TEST_P(RoomPickers, ReadNothingUntilTheListOpensThenAPageThatSaysTypingNarrowsIt)
 {
