@@ -7,8 +7,9 @@
 #include <memory>
 #include <vector>
 
-// The large drop-down lists (every case, say), read once per connection and shared by every picker
-// that shows the same list: the second window with a case picker runs no list query. A kept list
+// The large short lists (a reference table of thousands of rows), read once per connection and shared
+// by every picker that shows the same list: the second window with such a picker runs no list query.
+// A list of a room's records is never read whole, so never kept (zComboBoxText::setRoomRecords). A kept list
 // follows the data-changed messages of its table, as an open picker's list does (an added record
 // is appended, an updated one's text renewed, a deleted one removed), and is read again when a
 // picker's list is refreshed or the connection changes. Lists shorter than `kKeptFrom` entries

@@ -333,7 +333,9 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         fault.arm();
         window->ProcessAll(bulk);
         if (killer) {
-            EXPECT_TRUE(killer->waitForFinished(30000) && killer->exitCode() == 0) << "psql ended no session";
+            // The run paints its window between rows, which may have seen psql end already.
+            const bool ended = killer->state() == QProcess::NotRunning || killer->waitForFinished(30000);
+            EXPECT_TRUE(ended && killer->exitCode() == 0) << "psql ended no session";
         }
         killer.reset();
         releaseCommits();
