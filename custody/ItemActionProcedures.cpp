@@ -70,6 +70,9 @@ Recordset insertItemAction(DatabaseConnection& connection, const std::vector<QVa
     return result;
 }
 
+// How many of the newest actions a typed start is first looked for among.
+constexpr int kNewestActions = 2000;
+
 // A subject of an item action as its list names it: "Item I-0000042", "Case 2024-17", "Batch B-3".
 struct ActionSubject {
     const char* label; // the word before the number, with the blank after it
@@ -172,7 +175,20 @@ NativeProcedure actionsCarrying(const QString& detailTable)
             sql += QStringLiteral(" LIMIT ?");
             values.push_back(pageRows);
         }
-        const Recordset actions = connection.executeStatement(sql, values);
+        // A common typed start (every item of a year) names thousands of subjects, whose actions the
+        // server would sort whole: the newest actions are asked first, and hold the page whenever
+        // enough of them match; only otherwise are all the subjects' actions sorted.
+        const bool common = !arguments.at(1).isNull() && pageRows > 0 && !judgedOnText && identity.isNull();
+        Recordset actions = common
+            ? connection.executeStatement(QString(sql).replace(QStringLiteral("FROM Item_Actions a "),
+                                              QStringLiteral("FROM (SELECT * FROM Item_Actions ORDER BY "
+                                                             "Item_Action_Date_Time DESC, Item_Action_ID DESC "
+                                                             "LIMIT %1) a ")
+                                                  .arg(kNewestActions)),
+                values)
+            : Recordset();
+        if (!common || actions.recordCount() < pageRows)
+            actions = connection.executeStatement(sql, values);
         qint64 kept = 0;
         for (int row = 0; row < actions.recordCount() && (pageRows < 0 || kept < pageRows); ++row) {
             QString text = actions.valueAt(row, 1).toString();

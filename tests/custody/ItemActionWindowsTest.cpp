@@ -8,6 +8,8 @@
 #include "core/Recordset.h"
 #include "core/SqlText.h"
 #include "custody/CustodyWindows.h"
+#include "declared_windows/DeclaredRecordWindow.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
 #include "form_framework/zFieldBase.h"
@@ -17,8 +19,6 @@
 #include "form_framework/zMemo.h"
 #include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
-#include "declared_windows/DeclaredRecordWindow.h"
-#include "declared_windows/DeclaredSearchWindow.h"
 #include "support/CaseRows.h"
 #include "support/PromptRecorder.h"
 
@@ -376,6 +376,43 @@ TEST_P(ItemActionWindows, ActionPickersShowTheirMomentsInTheGeneralDateForm)
     }
 }
 
+// The action pickers find what the clerk types through the subjects' numbers: the start of "Item",
+// "Case" or "Batch", then the start of the number, then the type and moment of one action.
+TEST_P(ItemActionWindows, ActionPickersFindTheActionsATypedStartNames)
+{
+    const int first = action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
+    const int second = action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-04-01 08:00:00"));
+    const int ofCase = action(store, QStringLiteral("Case_ID"), caseId, QStringLiteral("2024-03-06 00:00:00"));
+    action(transfer, QStringLiteral("Batch_ID"), batch, QStringLiteral("2024-12-07 09:05:30"));
+    const struct {
+        const char* typed;
+        QList<int> listed;
+        int chosen;
+    } typings[] = {
+        { "i", { second, first }, -1 },
+        { "Item I-", { second, first }, -1 },
+        { "item i-1 - store 03/0", { first }, -1 },
+        { "Item I-1 - Store 03/05/2024 2:07:00 PM", { first }, first },
+        { "C", { ofCase }, -1 },
+        { "Batch", {}, -1 },
+        { "Item I-2", {}, -1 },
+        { "Shelf", {}, -1 },
+    };
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemLocation"));
+    ASSERT_NE(window, nullptr);
+    zComboBoxText* actions = picker(window, QStringLiteral("zcbtItemAction"));
+    for (const auto& typing : typings) {
+        SCOPED_TRACE(typing.typed);
+        type(actions, QString::fromLatin1(typing.typed));
+        QList<int> listed;
+        for (int row = 0; row < actions->ListCount(); ++row)
+            listed << actions->ListIdentity(row);
+        EXPECT_EQ(listed, typing.listed);
+        EXPECT_EQ(actions->Value().toInt(), typing.chosen);
+    }
+    window->info()->setDataChanged(false);
+}
+
 TEST_P(ItemActionWindows, TheChainPositionDecidesWhichEmployeesTakePart)
 {
     if (IsSkipped())
@@ -613,7 +650,8 @@ TEST_P(ItemActionWindows, TheRelatedTableTakesTheShownOrTheInternalName)
     DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemActionType"));
     ASSERT_NE(window, nullptr);
     zFieldBase* table = window->field(QStringLiteral("zcbtTable"));
-    const int itemActions = count(QStringLiteral("SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = 'Item_Actions'"));
+    const int itemActions
+        = count(QStringLiteral("SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = 'Item_Actions'"));
     for (const char* typed : { "Item Actions", "ITEM_ACTIONS" }) {
         table->setValue(QVariant());
         type(table, QString::fromLatin1(typed));
