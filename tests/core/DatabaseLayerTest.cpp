@@ -41,17 +41,17 @@ TEST_P(DatabaseLayer, GetSQLValueTellsNoRowFromNullAndTrimsText)
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Gadgets (Gadget_ID, Gadget_Name) VALUES (1, '  padded  ')")));
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Gadgets (Gadget_ID, Gadget_Name) VALUES (2, NULL)")));
 
-    EXPECT_FALSE(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 99")).has_value());
+    EXPECT_FALSE(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 99")).found());
     const auto null = GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 2"));
-    ASSERT_TRUE(null.has_value());
-    EXPECT_TRUE(null->isNull());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 1"))->toString(), QStringLiteral("padded"));
+    ASSERT_TRUE(null.found());
+    EXPECT_TRUE(null.value().isNull());
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 1")).value().toString(), QStringLiteral("padded"));
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
 TEST_P(DatabaseLayer, AFailingQueryIsReportedOnceAsOpenRecordset)
 {
-    EXPECT_FALSE(GetSQLValue(QStringLiteral("SELECT Missing_Column FROM Gadgets")).has_value());
+    EXPECT_FALSE(GetSQLValue(QStringLiteral("SELECT Missing_Column FROM Gadgets")).found());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("Unable to Open Recordset\r\n\r\n")));
     EXPECT_EQ(Prompts().boxes[0].title, QStringLiteral("Error"));
@@ -138,9 +138,9 @@ TEST_P(DatabaseLayer, ProcedureCallsAreCheckedAgainstTheCatalogue)
 TEST_P(DatabaseLayer, PositionalValuesTakeTheDeclaredParameterOrder)
 {
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("EXEC usp_DB_Setting_Save 'DefaultFolder', @Setting_Value = 'O''Brien'")));
-    const std::optional<QVariant> value = GetSQLValue(QStringLiteral("EXEC usp_DB_Setting_Get 'DefaultFolder'"));
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->toString(), QStringLiteral("O'Brien"));
+    const SqlValue value = GetSQLValue(QStringLiteral("EXEC usp_DB_Setting_Get 'DefaultFolder'"));
+    ASSERT_TRUE(value.found());
+    EXPECT_EQ(value.value().toString(), QStringLiteral("O'Brien"));
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
@@ -288,7 +288,7 @@ TEST_P(DatabaseLayer, WindowSizesAndFormsComeBackPerUser)
     ASSERT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->value(QStringLiteral("DB_Width_Twips")).toInt(), 9100);
     EXPECT_EQ(rs->value(QStringLiteral("DB_Height_Twips")).toInt(), 6100);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("EXEC usp_DB_Multiple_Records_Form_For_Table @DB_Table_Name = 'DB_Users'"))->toString(),
+    EXPECT_EQ(GetSQLValue(QStringLiteral("EXEC usp_DB_Multiple_Records_Form_For_Table @DB_Table_Name = 'DB_Users'")).value().toString(),
               QStringLiteral("frmUsers"));
 }
 
@@ -296,7 +296,7 @@ TEST_P(DatabaseLayer, SampleDataLoadsOnceAndTwiceAlike)
 {
     LoadSampleData(*DBConnection());
     const auto count = [](const char* table) {
-        return GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))->toInt();
+        return GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value().toInt();
     };
     const int statuses = count("Case_Statuses");
     const int states = count("States");
@@ -306,7 +306,7 @@ TEST_P(DatabaseLayer, SampleDataLoadsOnceAndTwiceAlike)
     LoadSampleData(*DBConnection());
     EXPECT_EQ(count("Case_Statuses"), statuses);
     EXPECT_EQ(count("States"), states);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Color_RGB_Value FROM Colors WHERE Color_Name = 'blue'"))->toInt(), 255 * 65536)
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Color_RGB_Value FROM Colors WHERE Color_Name = 'blue'")).value().toInt(), 255 * 65536)
         << "a colour number is red + 256 x green + 65536 x blue";
 }
 

@@ -42,7 +42,7 @@ protected:
     // The stored row, every column as text (NULL as "NULL", Booleans 0/1).
     QStringList stored(const ProcedureArguments& arguments)
     {
-        std::unique_ptr<Recordset> row = CallProcedure(kProcedure, arguments);
+        RecordsetRead row = CallProcedure(kProcedure, arguments);
         if (!row || row->recordCount() != 1)
             return { QStringLiteral("no row") };
         QStringList texts;
@@ -135,10 +135,10 @@ TEST_P(ProcedureCalls, TheObserverAndTheErrorDialogSeeTheCallAsItsText)
 {
     QStringList sent;
     SetCommandObserver([&sent](const QString& sql) { sent << sql; });
-    const std::optional<QVariant> value = GetProcedureValue(kProcedure, { { "T", QStringLiteral("  it's  ") }, { "I", 4 } });
+    const SqlValue value = GetProcedureValue(kProcedure, { { "T", QStringLiteral("  it's  ") }, { "I", 4 } });
     SetCommandObserver(nullptr);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->toString(), QStringLiteral("it's")) << "the first column, trimmed as GetSQLValue trims";
+    ASSERT_TRUE(value.found());
+    EXPECT_EQ(value.value().toString(), QStringLiteral("it's")) << "the first column, trimmed as GetSQLValue trims";
     EXPECT_EQ(sent, QStringList { QStringLiteral("EXEC usp_Test_Typed_Values @T = '  it''s  ', @I = 4") });
     EXPECT_EQ(stored({ { "T", QStringLiteral("  it's  ") } }).at(0), QStringLiteral("  it's  ")) << "bound as given";
 }

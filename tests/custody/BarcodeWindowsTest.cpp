@@ -106,7 +106,7 @@ protected:
     // The inserted actions, oldest first: subject, performer and the item location if any.
     QStringList insertedActions()
     {
-        std::unique_ptr<Recordset> rows = OpenRecordset(
+        RecordsetRead rows = OpenRecordset(
             QStringLiteral("SELECT CASE WHEN a.Item_ID IS NOT NULL THEN 'Item ' || CAST(a.Item_ID AS TEXT) "
                            "WHEN a.Case_ID IS NOT NULL THEN 'Case ' || CAST(a.Case_ID AS TEXT) "
                            "ELSE 'Batch ' || CAST(a.Batch_ID AS TEXT) END, a.Performed_By_Employee_ID, l.Location_ID "
@@ -114,11 +114,10 @@ protected:
                            "ORDER BY a.Item_Action_ID"),
             false);
         QStringList actions;
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             actions << QStringLiteral("%1 by %2 at %3")
                            .arg(rows->valueAt(row, 0).toString(), rows->valueAt(row, 1).toString(),
                                rows->valueAt(row, 2).isNull() ? QStringLiteral("-") : rows->valueAt(row, 2).toString());
-        CloseRecordset(rows);
         return actions;
     }
     void setRun(bool useBarcode, int performer)
@@ -455,10 +454,9 @@ TEST_P(BarcodeWindows, OpenListsShowWhatABulkRunStored)
 {
     const auto identities = [this](const QString& sql) {
         QStringList found;
-        std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        RecordsetRead rows = OpenRecordset(sql, false);
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             found << rows->valueAt(row, 0).toString();
-        CloseRecordset(rows);
         found.sort();
         return found;
     };
@@ -517,9 +515,9 @@ TEST_P(BarcodeWindows, BulkRunStoresTheDateAsWrittenWhateverTheDesktopsDateOrder
     setRun(true, -1);
     window->ProcessAll(bulk);
     QLocale::setDefault(before);
-    std::unique_ptr<Recordset> stored = OpenRecordset(
+    RecordsetRead stored = OpenRecordset(
         QStringLiteral("SELECT Item_Action_Date_Time, Item_Action_Description FROM Item_Actions"), false);
-    ASSERT_TRUE(stored && stored->recordCount() == 1);
+    ASSERT_TRUE(!stored.failed() && stored->recordCount() == 1);
     EXPECT_EQ(stored->valueAt(0, 0).toDateTime(), QDateTime(QDate(2026, 4, 3), QTime(14, 5)));
     EXPECT_EQ(stored->valueAt(0, 1).toString(), QStringLiteral("Moved to O'Brien's shelf"));
 }
