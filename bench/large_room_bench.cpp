@@ -662,7 +662,7 @@ void measureGridMemory(const Room& room)
     {
         malloc_trim(0);
         const qint64 before = residentKilobytes();
-        const std::shared_ptr<const Recordset> result = OpenRecordset(gridSQL);
+        const std::shared_ptr<const Recordset> result = OpenRecordset(gridSQL).take();
         malloc_trim(0);
         const qint64 read = residentKilobytes();
         readHeld = static_cast<double>(read - before) * 1024.0;

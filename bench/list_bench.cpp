@@ -131,7 +131,7 @@ void memoryBench(std::unique_ptr<DatabaseConnection> owned)
         fresh / mib, fresh / static_cast<double>(raw), fresh <= 1.3 * static_cast<double>(raw) ? "yes" : "no");
     std::printf("    fresh memory touched while filling %8.1f MiB  %.2fx the raw values\n", touched / mib,
         touched / static_cast<double>(raw));
-    result.reset();
+    result.take().reset();
     SetDBConnection(nullptr);
 }
 
@@ -148,7 +148,7 @@ void run(const char* label, std::unique_ptr<DatabaseConnection> connection)
 
     auto read = [&] {
         RecordsetRead rows = OpenRecordset(call);
-        if (!rows || rows->recordCount() != gRows)
+        if (rows.failed() || rows->recordCount() != gRows)
             throw std::runtime_error("the search gave the wrong number of rows");
     };
     zListView grid;

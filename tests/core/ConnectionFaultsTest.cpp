@@ -81,7 +81,7 @@ TEST_P(ConnectionFaults, AFailedUnitIsRolledBackBeforeItsMessage)
     };
     const std::vector<Case> cases = {
         { "Act_ExecuteSQLTrans", [&] { EXPECT_FALSE(Act_ExecuteSQLTrans(failingWrite)); }, false },
-        { "OpenRecordset in a transaction", [&] { EXPECT_EQ(OpenRecordset(failingWrite, true), nullptr); }, false },
+        { "OpenRecordset in a transaction", [&] { EXPECT_TRUE(OpenRecordset(failingWrite, true).failed()); }, false },
         { "a command inside the unit of its caller",
             [&] {
                 DBBeginTrans();
@@ -423,7 +423,7 @@ TEST_P(LockedRecords, AWaitForAnotherSessionsLockNamesItsHolderAndEndsNothing)
                 return Act_OpenRecordset(rows, read);
             },
             QStringLiteral("Unable to Open Recordset\r\n\r\n") + locked },
-        { "OpenRecordset", [&] { return OpenRecordset(read, false) != nullptr; }, locked },
+        { "OpenRecordset", [&] { return !OpenRecordset(read, false).failed(); }, locked },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,7 +500,8 @@ protected:
 
     qlonglong backend()
     {
-        return GetSQLValue(QStringLiteral("SELECT pg_backend_pid()")).value_or(QVariant(-1)).toLongLong();
+        const SqlValue pid = GetSQLValue(QStringLiteral("SELECT pg_backend_pid()"));
+        return pid.found() ? pid.value().toLongLong() : -1;
     }
 
     // Ends the program's server session from another connection, and waits until it is gone.
@@ -550,7 +551,7 @@ TEST_F(LostConnection, TheNextCommandReopensItWithTheSameLogOn)
     endSession();
 
     // The command that finds the connection broken reports it, once, through the error dialog.
-    EXPECT_EQ(OpenRecordset(QStringLiteral("SELECT pg_backend_pid()")), nullptr);
+    EXPECT_TRUE(OpenRecordset(QStringLiteral("SELECT pg_backend_pid()")).failed());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     const QString text = Prompts().boxes[0].text;
     EXPECT_EQ(Prompts().boxes[0].title, QStringLiteral("Error: %1").arg(ErrProviderFailure));
@@ -716,10 +717,10 @@ TEST_F(ServerRestart, TheCommandThatFindsTheConnectionBrokenReportsItOnceAndTheN
         const char* how;
         std::function<bool()> command;
     } ways[] = {
-        { "a statement", [] { return OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Parts")) != nullptr; } },
+        { "a statement", [] { return !OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Parts")).failed(); } },
         { "a statement with values", [] { return GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).found(); } },
         { "a catalogue procedure",
-            [] { return OpenRecordset(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID")) != nullptr; } },
+            [] { return !OpenRecordset(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID")).failed(); } },
         { "a write", [] { return Act_ExecuteSQL(QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name) VALUES (2, 'nut')")); } },
     };
     for (const auto& way : ways) {

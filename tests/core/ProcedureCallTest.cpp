@@ -43,7 +43,7 @@ protected:
     QStringList stored(const ProcedureArguments& arguments)
     {
         RecordsetRead row = CallProcedure(kProcedure, arguments);
-        if (!row || row->recordCount() != 1)
+        if (row.failed() || row->recordCount() != 1)
             return { QStringLiteral("no row") };
         QStringList texts;
         for (int column = 0; column < row->fieldCount(); ++column) {
@@ -128,7 +128,7 @@ TEST_P(ProcedureCalls, UnknownProceduresAndParametersAreRefusedAsAnExecTextIs)
         EXPECT_TRUE(Prompts().boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + c.message))
             << Prompts().boxes[0].text.toStdString();
     }
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Typed_Values")).value_or(-1).toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Typed_Values")).value(), 0);
 }
 
 TEST_P(ProcedureCalls, TheObserverAndTheErrorDialogSeeTheCallAsItsText)

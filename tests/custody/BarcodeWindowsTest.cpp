@@ -274,10 +274,10 @@ TEST_P(BarcodeWindows, ALongListIsResolvedInOneStatementEachRowAsItsOwnLookUpFin
     ASSERT_EQ(resolved.size(), list.size());
     for (size_t row = 0; row < list.size(); ++row) {
         SCOPED_TRACE(list[row].first.toStdString());
-        const std::optional<QVariant> alone = list[row].second.isEmpty() ? std::nullopt : GetSQLValue(list[row].second);
+        const SqlValue alone = list[row].second.isEmpty() ? SqlValue::none() : GetSQLValue(list[row].second);
         const QTreeWidgetItem* line = window->lvwBarcodes->topLevelItem(static_cast<int>(row));
-        EXPECT_EQ(line->text(frmBarcodes::ValueColumn), alone ? alone->toString() : QStringLiteral("???"));
-        EXPECT_EQ(resolved[row].identity > 0, alone.has_value());
+        EXPECT_EQ(line->text(frmBarcodes::ValueColumn), alone.found() ? alone.value().toString() : QStringLiteral("???"));
+        EXPECT_EQ(resolved[row].identity > 0, alone.found());
     }
     EXPECT_EQ(window->lvwBarcodes->topLevelItem(5)->text(frmBarcodes::ValueColumn), QString::number(notification));
     EXPECT_TRUE(Prompts().boxes.empty());

@@ -159,7 +159,7 @@ TEST_P(ItemActionWindows, InsertProcedureWritesOneSubjectAndItsLocationTogether)
         const int locationsBefore = count(QStringLiteral("SELECT COUNT(*) FROM Item_Locations"));
         Prompts().clear();
         RecordsetRead result = OpenRecordset(c.call);
-        EXPECT_EQ(result != nullptr, c.accepted) << lastMessage().toStdString();
+        EXPECT_EQ(!result.failed(), c.accepted) << lastMessage().toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")), actionsBefore + (c.accepted ? 1 : 0));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Locations")), locationsBefore + c.locations);
         if (!result.failed() && c.accepted) {
@@ -171,7 +171,7 @@ TEST_P(ItemActionWindows, InsertProcedureWritesOneSubjectAndItsLocationTogether)
         }
     }
     Prompts().clear();
-    EXPECT_EQ(OpenRecordset(call(itemOnly, -1, store, shelf)), nullptr);
+    EXPECT_TRUE(OpenRecordset(call(itemOnly, -1, store, shelf)).failed());
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("needs the employee who performed it")))
         << lastMessage().toStdString();
 }

@@ -775,23 +775,31 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                 m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
             const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
             EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u) << boxTexts().join(QStringLiteral("\n")).toStdString();
-            const QString expected = QString::fromUtf8(cell.box).arg(record).arg(m_owner->loginName());
-            EXPECT_TRUE(box.text.startsWith(expected)) << box.text.toStdString() << "\nexpected " << expected.toStdString();
-            if (cell.title[0])
+            const QString expected = QString::fromUtf8(cell.box)
+                                         .replace(QStringLiteral("%1"), QString::number(record))
+                                         .replace(QStringLiteral("%2"), m_owner->loginName());
+            if (!expected.isEmpty()) {
+                EXPECT_TRUE(box.text.startsWith(expected))
+                    << box.text.toStdString() << "\nexpected " << expected.toStdString();
+            }
+            if (cell.title[0]) {
                 EXPECT_EQ(box.title, QString::fromUtf8(cell.title));
+            }
         }
         EXPECT_EQ(ownerCount(rows), cell.rows) << "no record doubled, none deleted brought back";
         // The change log holds one insert of the record at most: a deleted one is not stored again.
-        if (cell.kind != Kind::Edit)
+        if (cell.kind != Kind::Edit) {
             EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = '%1' AND "
-                                                "DB_Operation = 'Insert' AND DB_PK > %2")
+                                                "DB_Operation = 'Insert' AND DB_PK >= %2")
                                      .arg(table)
-                                     .arg(floor)),
+                                     .arg(record)),
                 1);
-        if (cell.other == Other::SameColumn)
+        }
+        if (cell.other == Other::SameColumn) {
             EXPECT_EQ(ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, identity).arg(record)),
                 QStringLiteral("Changed by the owner"))
                 << "the other user's change is not written over";
+        }
         window->info()->setDataChanged(false);
         UnloadWindow(window);
     }
