@@ -96,8 +96,7 @@ int main(int argc, char* argv[])
         repeats,
         [&] {
             for (int i = 1; i <= codes; ++i) {
-                RecordsetRead row
-                    = OpenRecordset(QLatin1String(lookUps[i % 3]) + QString::number(i), false);
+                RecordsetRead row = OpenRecordset(QLatin1String(lookUps[i % 3]) + QString::number(i), false);
             }
         },
         [&] {

@@ -512,7 +512,8 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
     // The Database Changes report of one day, against the same rows by their identities.
     // Row n of the load was logged n * ten years / rows seconds after the start, in identity order
     // after the rows the program logged itself.
-    const qint64 offset = GetSQLValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log")).value().toLongLong()
+    const qint64 offset
+        = GetSQLValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log")).value().toLongLong()
         - room.changes;
     const qint64 dayStart = (room.changes / 2) * kTenYears / room.changes / 86400 * 86400;
     const QString date = QDate(2015, 1, 1).addDays(dayStart / 86400).toString(Qt::ISODate);
@@ -633,7 +634,8 @@ void measureGridMemory(const Room& room)
                        "LEFT JOIN Property_Types t ON t.Property_Type_ID = i.Property_Type_ID "
                        "WHERE c.Case_Date_Time >= '%1' AND c.Case_Date_Time < '%2'")
             .arg(from, QDate(2015, 1, 1).addDays(days).toString(Qt::ISODate)))
-                           .value().toLongLong();
+                           .value()
+                           .toLongLong();
     const QString gridSQL
         = QStringLiteral("EXEC usp_Evd_Search_Items_All @Case_Date_From = '%1', @Case_Date_To = '%2'").arg(from, to);
     // Where it goes: the result as read, then the grid model over it (the view is the rest). The

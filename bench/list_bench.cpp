@@ -108,7 +108,8 @@ void memoryBench(std::unique_ptr<DatabaseConnection> owned)
     // Six numbers of 8 bytes a row and the two texts' UTF-8 bytes.
     const qint64 raw
         = GetSQLValue(QStringLiteral("SELECT SUM(48 + length(Tag) + length(Description)) FROM Bench_Memory"))
-              .value().toLongLong();
+              .value()
+              .toLongLong();
     const QString select = QStringLiteral(
         "SELECT Item_ID, Tag, Description, Item_Count, Shelf, Weight, Declared, Received FROM Bench_Memory");
     // Once before, so the statement cache and the driver's own buffers are not counted.

@@ -132,8 +132,8 @@ void run(int count, int repeats)
         PrintRatioLine("update ... RETURNING, guarded", updates, count, kTarget);
         const auto logged
             = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'bench_items'"));
-        std::printf(
-            "change-log rows of the guarded table: %lld (bare table: none)\n", logged.found() ? logged.value().toLongLong() : -1LL);
+        std::printf("change-log rows of the guarded table: %lld (bare table: none)\n",
+            logged.found() ? logged.value().toLongLong() : -1LL);
     } catch (...) {
         cleanUp();
         throw;

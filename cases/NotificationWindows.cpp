@@ -77,8 +77,8 @@ template <typename Window> void addNotificationActions(Window& window)
     window.addAction(QStringLiteral("-"), {});
     window.addAction(QStringLiteral("View Case People"), asAction(QStringLiteral("View Case People"), [](int id) {
         const std::optional<int> theCase = lookUpIdentity(QStringLiteral("SELECT i.Case_ID FROM Notifications n JOIN "
-                                                                        "Items i ON i.Item_ID = n.Item_ID WHERE "
-                                                                        "n.Notification_ID = ")
+                                                                         "Items i ON i.Item_ID = n.Item_ID WHERE "
+                                                                         "n.Notification_ID = ")
             + QString::number(id));
         if (!theCase)
             return RaiseSilent();

@@ -218,8 +218,8 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
         target.databaseName = entry->DatabaseName;
         s_connection = DatabaseConnection::open(target, Credentials { trusted, userName, password });
 
-        RecordsetRead identity
-            = OpenRecordset(QStringLiteral("SELECT COALESCE(SUSER_NAME(), USER_NAME()) AS Name, HOST_NAME() AS Host"), false);
+        RecordsetRead identity = OpenRecordset(
+            QStringLiteral("SELECT COALESCE(SUSER_NAME(), USER_NAME()) AS Name, HOST_NAME() AS Host"), false);
         if (identity.failed()) {
             CloseConnection();
             return QStringLiteral("Database Log-in Failed.");
@@ -273,10 +273,7 @@ void CloseRecordset(std::unique_ptr<Recordset>& recordset)
     recordset.reset();
 }
 
-SqlValue GetSQLValue(const QString& sql)
-{
-    return firstValue(textCommand(sql));
-}
+SqlValue GetSQLValue(const QString& sql) { return firstValue(textCommand(sql)); }
 
 QString NullToString(const QVariant& value)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/ProcedureCall.h"
-#include "core/RecordsetRead.h"
 #include "core/Recordset.h"
+#include "core/RecordsetRead.h"
 #include "core/SqlValue.h"
 
 #include <QString>

@@ -32,8 +32,9 @@ bool check(const Lookup& lookup, bool showRefusal)
     const bool permitted = !answer.isNull() && answer.toBool();
     if (!permitted && showRefusal) {
         const QStringList details = lookup.details(rs.rows());
-        QString text = lookup.refusal(rs.rows()) + CRLF + CRLF + QStringLiteral("Please contact System Administrator if you think that") + CRLF
-            + lookup.secondSentence + CRLF + CRLF;
+        QString text = lookup.refusal(rs.rows()) + CRLF + CRLF
+            + QStringLiteral("Please contact System Administrator if you think that") + CRLF + lookup.secondSentence
+            + CRLF + CRLF;
         for (const QString& line : details)
             text += line + CRLF;
         text += QStringLiteral("User Name: ") + UserName();

@@ -224,8 +224,8 @@ void openDetails(int actionId)
         ShowInfoMessage(kSaveFirst);
         return;
     }
-    RecordsetRead row
-        = CallProcedure(QStringLiteral("usp_Evd_Get_Item_Action_Details"), { { QStringLiteral("Item_Action_ID"), actionId } });
+    RecordsetRead row = CallProcedure(
+        QStringLiteral("usp_Evd_Get_Item_Action_Details"), { { QStringLiteral("Item_Action_ID"), actionId } });
     if (row.failed())
         return;
     const QVariant table = row->recordCount() > 0 ? row->value(0) : QVariant();

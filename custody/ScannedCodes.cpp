@@ -115,8 +115,8 @@ ScannedCode ResolveScannedCode(const QString& code,
     return read.resolved;
 }
 
-std::optional<std::vector<ScannedCode>> ResolveScannedCodes(
-    const QStringList& codes, const std::function<std::optional<ScannedValues>(const ScannedIdentities& wanted)>& lookUp)
+std::optional<std::vector<ScannedCode>> ResolveScannedCodes(const QStringList& codes,
+    const std::function<std::optional<ScannedValues>(const ScannedIdentities& wanted)>& lookUp)
 {
     std::vector<ReadCode> read;
     read.reserve(static_cast<size_t>(codes.size()));

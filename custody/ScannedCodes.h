@@ -66,8 +66,8 @@ using ScannedValues = std::map<std::pair<ScannedKind, int>, QString>;
 // A list of codes resolved, each as ResolveScannedCode resolves it, with the records of every kind
 // asked of lookUp in one call: a record it gives no value names no record. Nothing when lookUp
 // could not find out (its failure reported): no code is taken to name no record for that.
-std::optional<std::vector<ScannedCode>> ResolveScannedCodes(
-    const QStringList& codes, const std::function<std::optional<ScannedValues>(const ScannedIdentities& wanted)>& lookUp);
+std::optional<std::vector<ScannedCode>> ResolveScannedCodes(const QStringList& codes,
+    const std::function<std::optional<ScannedValues>(const ScannedIdentities& wanted)>& lookUp);
 
 // The catalogue procedure that finds the records of a scanned list, however long, in one
 // statement: usp_Evd_Resolve_Barcodes (@Case_IDs, @Item_IDs, @Employee_IDs, @Batch_IDs,

@@ -187,8 +187,9 @@ const QString OwnSession
 std::optional<qint64> ChangeLogMark(const QString& tableName, int identity)
 {
     const std::optional<QVariant> mark = identity > 0
-        ? logValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_PK = ?"),
-              { tableName, identity })
+        ? logValue(
+            QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_PK = ?"),
+            { tableName, identity })
         : logValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log"), {});
     if (!mark)
         return std::nullopt;

@@ -65,7 +65,7 @@ bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, cons
         // where whoever can write DB_Tables could otherwise plant SQL for an administrator to run.
         const QString table = RequirePlainIdentifier(tableName, QStringLiteral("table name"));
         const QString identity = RequirePlainIdentifier(NullToString(idField.value()).trimmed(),
-                                                        QStringLiteral("identity field of the table ") + AngleQuote(tableName));
+            QStringLiteral("identity field of the table ") + AngleQuote(tableName));
         if (!Act_ExecuteSQLTrans(QStringLiteral("DELETE FROM ") + table + QStringLiteral("\r\nWHERE ") + identity
                                  + QStringLiteral(" IN (") + idList + QStringLiteral(")")))
             RaiseSilent();
@@ -134,8 +134,8 @@ void ResolveEmployee(PickerField* picker)
             return;
         }
     }
-    const RecordsetRead payroll
-        = OpenRecordset(QStringLiteral("SELECT Employee_ID FROM Employees WHERE Payroll_Number = ") + SQLString(text), false);
+    const RecordsetRead payroll = OpenRecordset(
+        QStringLiteral("SELECT Employee_ID FROM Employees WHERE Payroll_Number = ") + SQLString(text), false);
     if (payroll.failed())
         return;
     if (payroll.found()) {
@@ -171,9 +171,9 @@ void ResolveTypedName(PickerField* picker, const QString& table, const QString& 
     if (text.isEmpty())
         return;
     // The names are identifiers of ours, never user text; the typed text goes as a literal.
-    const SqlValue found = GetSQLValue(QStringLiteral("SELECT ") + identityColumn + QStringLiteral(" FROM ")
-        + table + QStringLiteral(" WHERE ") + nameColumn + QStringLiteral(" = ") + SQLString(text) + QStringLiteral(" ORDER BY ")
-        + identityColumn + QStringLiteral(" LIMIT 1"));
+    const SqlValue found = GetSQLValue(QStringLiteral("SELECT ") + identityColumn + QStringLiteral(" FROM ") + table
+        + QStringLiteral(" WHERE ") + nameColumn + QStringLiteral(" = ") + SQLString(text)
+        + QStringLiteral(" ORDER BY ") + identityColumn + QStringLiteral(" LIMIT 1"));
     // A read that failed has been reported: the picker is left as it is.
     if (!found.found() || found.value().isNull())
         return;

@@ -149,8 +149,8 @@ void zInfo::Load()
     const auto lockMet = [lockWaits] { return DatabaseConnection::lockWaits() != lockWaits; };
     if (m_window->Sizable() && DBConnection()) {
         // A size that could not be read (reported) leaves the design size.
-        const RecordsetRead size = CallProcedure(
-            QStringLiteral("usp_DB_Form_Size_Load"), { { QStringLiteral("DB_App_Form_Name"), m_window->objectName() } });
+        const RecordsetRead size = CallProcedure(QStringLiteral("usp_DB_Form_Size_Load"),
+            { { QStringLiteral("DB_App_Form_Name"), m_window->objectName() } });
         if (size.found()) {
             const QVariant width = size->value(QStringLiteral("DB_Width_Twips"));
             const QVariant height = size->value(QStringLiteral("DB_Height_Twips"));
@@ -316,7 +316,8 @@ bool zInfo::SaveData(bool refreshScreen)
             if (!own)
                 return false;
             if (!*own
-                && !CheckTablePermission(inserting ? QStringLiteral("Add") : QStringLiteral("Edit"), m_mainTableName, true))
+                && !CheckTablePermission(
+                    inserting ? QStringLiteral("Add") : QStringLiteral("Edit"), m_mainTableName, true))
                 return false;
         }
     }
@@ -396,8 +397,8 @@ std::optional<QVariant> zInfo::findInsertInDoubt()
     m_insertLogMark.reset();
     if (*stored <= 0)
         return QVariant();
-    const SqlValue rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_mainTableName + QStringLiteral(" WHERE ")
-        + m_identityField + QStringLiteral(" = ") + QString::number(*stored));
+    const SqlValue rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_mainTableName
+        + QStringLiteral(" WHERE ") + m_identityField + QStringLiteral(" = ") + QString::number(*stored));
     if (!rows.found())
         return std::nullopt;
     if (rows.value().toInt() > 0)

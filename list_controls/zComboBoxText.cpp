@@ -728,8 +728,8 @@ void zComboBoxText::loadButtonInfo()
     if (m_tableName.isEmpty() || m_infoLoaded)
         return;
     m_infoLoaded = true;
-    RecordsetRead info = CallProcedure(
-        QStringLiteral("usp_DB_Get_Info_For_Drop_Down_Button"), { { QStringLiteral("DB_Table_Name"), trimBlanks(m_tableName) } });
+    RecordsetRead info = CallProcedure(QStringLiteral("usp_DB_Get_Info_For_Drop_Down_Button"),
+        { { QStringLiteral("DB_Table_Name"), trimBlanks(m_tableName) } });
     if (info.failed()) {
         m_infoLoaded = false; // asked again at the next press
         return;

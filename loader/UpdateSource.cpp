@@ -125,7 +125,10 @@ constexpr mode_t kInstalledModeMask = 07755;
 const QString StagingMark = QStringLiteral(".bramblecot-staging.");
 constexpr qsizetype UniqueLength = 6;
 
-QString stagingPattern(const QString& fileName) { return QStringLiteral(".") + fileName + StagingMark + QStringLiteral("XXXXXX"); }
+QString stagingPattern(const QString& fileName)
+{
+    return QStringLiteral(".") + fileName + StagingMark + QStringLiteral("XXXXXX");
+}
 
 bool isStagingName(const QString& name, const QString& fileName)
 {

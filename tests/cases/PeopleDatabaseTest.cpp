@@ -257,7 +257,8 @@ TEST_P(PeopleDatabase, AClerkReadsAndWritesPeopleThroughTheProcedures)
     EXPECT_TRUE(GetSQLValue(QStringLiteral("EXEC usp_Evd_Get_Default_Geography")).found());
     const int address = run(QStringLiteral("SELECT MAX(Address_ID) FROM Addresses")).valueAt(0, 0).toInt();
     EXPECT_TRUE(GetSQLValue(QStringLiteral("EXEC usp_Evd_URL_Map_Yahoo @Address_ID = %1").arg(address))
-                    .value().toString()
+                    .value()
+                    .toString()
                     .endsWith(QStringLiteral("1%20Elm%20St%2C%20Salem%2C%20United%20States")));
     EXPECT_TRUE(Prompts().boxes.empty());
 }

@@ -5,9 +5,9 @@
 #include "core/ErrorNumbers.h"
 #include "core/LockedRecords.h"
 #include "core/ProcedureCatalogue.h"
+#include "core/Settings.h"
 #include "support/PromptRecorder.h"
 #include "support/RecordsLocker.h"
-#include "core/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -330,7 +330,8 @@ TEST_P(ConnectionFaults, ConcurrentReadThenWriteUnitsAreStoredOrRefusedForTheLoc
     for (const QString& failure : otherFailure)
         EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
     EXPECT_EQ(stored.load() + refusedForLock.load(), kConnections * kUnits);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Part_ID >= 1000")).value().toInt(), stored.load());
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Part_ID >= 1000")).value().toInt(), stored.load());
 }
 
 // A procedure of several statements that only read runs as a read unit: it does not wait for
@@ -718,10 +719,12 @@ TEST_F(ServerRestart, TheCommandThatFindsTheConnectionBrokenReportsItOnceAndTheN
         std::function<bool()> command;
     } ways[] = {
         { "a statement", [] { return !OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Parts")).failed(); } },
-        { "a statement with values", [] { return GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).found(); } },
+        { "a statement with values",
+            [] { return GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).found(); } },
         { "a catalogue procedure",
             [] { return !OpenRecordset(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID")).failed(); } },
-        { "a write", [] { return Act_ExecuteSQL(QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name) VALUES (2, 'nut')")); } },
+        { "a write",
+            [] { return Act_ExecuteSQL(QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name) VALUES (2, 'nut')")); } },
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);

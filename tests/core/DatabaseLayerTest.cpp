@@ -48,7 +48,8 @@ TEST_P(DatabaseLayer, GetSQLValueTellsNoRowFromNullAndTrimsText)
     const auto null = GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 2"));
     ASSERT_TRUE(null.found());
     EXPECT_TRUE(null.value().isNull());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 1")).value().toString(), QStringLiteral("padded"));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 1")).value().toString(),
+        QStringLiteral("padded"));
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
@@ -317,8 +318,10 @@ TEST_P(DatabaseLayer, WindowSizesAndFormsComeBackPerUser)
     ASSERT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->value(QStringLiteral("DB_Width_Twips")).toInt(), 9100);
     EXPECT_EQ(rs->value(QStringLiteral("DB_Height_Twips")).toInt(), 6100);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("EXEC usp_DB_Multiple_Records_Form_For_Table @DB_Table_Name = 'DB_Users'")).value().toString(),
-              QStringLiteral("frmUsers"));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("EXEC usp_DB_Multiple_Records_Form_For_Table @DB_Table_Name = 'DB_Users'"))
+                  .value()
+                  .toString(),
+        QStringLiteral("frmUsers"));
 }
 
 TEST_P(DatabaseLayer, SampleDataLoadsOnceAndTwiceAlike)
@@ -335,7 +338,9 @@ TEST_P(DatabaseLayer, SampleDataLoadsOnceAndTwiceAlike)
     LoadSampleData(*DBConnection());
     EXPECT_EQ(count("Case_Statuses"), statuses);
     EXPECT_EQ(count("States"), states);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Color_RGB_Value FROM Colors WHERE Color_Name = 'blue'")).value().toInt(), 255 * 65536)
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Color_RGB_Value FROM Colors WHERE Color_Name = 'blue'")).value().toInt(),
+        255 * 65536)
         << "a colour number is red + 256 x green + 65536 x blue";
 }
 

@@ -276,7 +276,8 @@ TEST_P(BarcodeWindows, ALongListIsResolvedInOneStatementEachRowAsItsOwnLookUpFin
         SCOPED_TRACE(list[row].first.toStdString());
         const SqlValue alone = list[row].second.isEmpty() ? SqlValue::none() : GetSQLValue(list[row].second);
         const QTreeWidgetItem* line = window->lvwBarcodes->topLevelItem(static_cast<int>(row));
-        EXPECT_EQ(line->text(frmBarcodes::ValueColumn), alone.found() ? alone.value().toString() : QStringLiteral("???"));
+        EXPECT_EQ(
+            line->text(frmBarcodes::ValueColumn), alone.found() ? alone.value().toString() : QStringLiteral("???"));
         EXPECT_EQ(resolved[row].identity > 0, alone.found());
     }
     EXPECT_EQ(window->lvwBarcodes->topLevelItem(5)->text(frmBarcodes::ValueColumn), QString::number(notification));

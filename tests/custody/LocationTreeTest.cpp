@@ -48,8 +48,10 @@ TEST_P(LocationTree, PickerShowsEachLocationOnceThroughItsParents)
     EXPECT_EQ(entries.value(bin), QStringLiteral("Room 1 / Shelf 2 / Bin 3"));
     EXPECT_EQ(entries.value(garage), QStringLiteral("Garage"));
     EXPECT_EQ(entries.size(), 4);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Location_Name FROM Full_Name_Locations WHERE Location_ID = %1").arg(bin))
-                  .value().toString(),
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Location_Name FROM Full_Name_Locations WHERE Location_ID = %1").arg(bin))
+            .value()
+            .toString(),
         QStringLiteral("Room 1 / Shelf 2 / Bin 3"));
 }
 

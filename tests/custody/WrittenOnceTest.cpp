@@ -645,9 +645,8 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
         window->info()->setDataChanged(true);
         relay->loseAnswerTo(QByteArray("UPDATE ") + c.table, 1, true);
         const QString first = save(window);
-        EXPECT_TRUE(
-            first.contains(QStringLiteral("\r\nWhether it was stored could not be found out; saving it again "
-                                          "stores it once, and never over another user's change.")))
+        EXPECT_TRUE(first.contains(QStringLiteral("\r\nWhether it was stored could not be found out; saving it again "
+                                                  "stores it once, and never over another user's change.")))
             << first.toStdString();
         EXPECT_EQ(column(c.clerkColumn), c.clerkValue.toString()) << "the lost answer's update was made";
         relay->setRefusing(false);
@@ -772,9 +771,11 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                                               .arg(table, column, identity)
                                               .arg(record));
             else if (cell.other == Other::Deletes)
-                m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
+                m_owner->executeStatement(
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
             const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
-            EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u) << boxTexts().join(QStringLiteral("\n")).toStdString();
+            EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u)
+                << boxTexts().join(QStringLiteral("\n")).toStdString();
             const QString expected = QString::fromUtf8(cell.box)
                                          .replace(QStringLiteral("%1"), QString::number(record))
                                          .replace(QStringLiteral("%2"), m_owner->loginName());
@@ -796,7 +797,8 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                 1);
         }
         if (cell.other == Other::SameColumn) {
-            EXPECT_EQ(ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, identity).arg(record)),
+            EXPECT_EQ(
+                ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, identity).arg(record)),
                 QStringLiteral("Changed by the owner"))
                 << "the other user's change is not written over";
         }

@@ -399,7 +399,8 @@ TEST_P(Bars, TheSaveAsksForAddThenForEdit)
     EXPECT_TRUE(Prompts().boxes.at(0).text.startsWith(QStringLiteral("You are not permitted to Edit <Gadget>.")))
         << Prompts().boxes.at(0).text.toStdString();
     EXPECT_TRUE(window->info()->DataChanged()) << "the refused edit stays on screen, unsaved";
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets")).value().toString(), QStringLiteral("Radio"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets")).value().toString(), QStringLiteral("Radio"));
     window->info()->setDataChanged(false);
 }
 

@@ -208,7 +208,8 @@ TEST_P(EndToEnd, AClerkAddsEditsAndReviewsAWidget)
     click(window->bar, "btnOK");
     EXPECT_FALSE(LoadedWindows().contains(window));
     EXPECT_TRUE(list->list->calls.contains(QStringLiteral("Update EXEC usp_Widgets_One @Widget_ID = %1").arg(id)));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Quantity FROM Widgets WHERE Widget_ID = %1").arg(id)).value().toInt(), 2)
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Quantity FROM Widgets WHERE Widget_ID = %1").arg(id)).value().toInt(), 2)
         << "entering a field selects its text, so typing replaces it";
 
     // The record history lists the insert and the update.

@@ -84,7 +84,9 @@ TEST_P(FormFramework, ANewRecordIsInsertedAndEveryListOfItsTableHearsOfIt)
 
     const int id = window->info()->zID()->Value();
     EXPECT_GT(id, 0);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id)).value().toString(), QStringLiteral("Radio O'Neil"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id)).value().toString(),
+        QStringLiteral("Radio O'Neil"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit Gadget - %1").arg(id));
     EXPECT_TRUE(window->bar->newEnabled);
     EXPECT_FALSE(window->info()->DataChanged());
@@ -112,8 +114,9 @@ TEST_P(FormFramework, AnEditSendsOnlyWhatChangedAndNothingWhenNothingDid)
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE Gadgets SET Gadget_Name = 'by someone else' WHERE Gadget_ID = %1").arg(id)));
     window->info()->setDataChanged(true);
     EXPECT_TRUE(window->info()->SaveData(true)) << "nothing changed: nothing is sent";
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id)).value().toString(),
-              QStringLiteral("by someone else"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id)).value().toString(),
+        QStringLiteral("by someone else"));
     EXPECT_FALSE(window->info()->DataChanged());
 }
 
@@ -129,7 +132,8 @@ TEST_P(FormFramework, SavingARecordDeletedMeanwhileFailsAndKeepsTheChanges)
     EXPECT_TRUE(window->info()->DataChanged());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_EQ(Prompts().boxes[0].text, QStringLiteral("Unable to Open Recordset\r\n\r\nGadget <%1> no longer exists in the database.").arg(id));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0) << "nothing is inserted in its place";
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0)
+        << "nothing is inserted in its place";
 }
 
 TEST_P(FormFramework, ARecordAlreadyShownIsBroughtForwardInsteadOfOpenedTwice)
