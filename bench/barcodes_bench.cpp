@@ -96,9 +96,7 @@ int main(int argc, char* argv[])
         repeats,
         [&] {
             for (int i = 1; i <= codes; ++i) {
-                std::unique_ptr<Recordset> row
-                    = OpenRecordset(QLatin1String(lookUps[i % 3]) + QString::number(i), false);
-                CloseRecordset(row);
+                RecordsetRead row = OpenRecordset(QLatin1String(lookUps[i % 3]) + QString::number(i), false);
             }
         },
         [&] {

@@ -60,7 +60,7 @@ void fill(DatabaseConnection& connection, int batches, int perBatch)
     connection.commitTransaction();
 }
 
-int firstValue(const QString& sql) { return GetSQLValue(sql).value_or(QVariant()).toInt(); }
+int firstValue(const QString& sql) { return GetSQLValue(sql).value().toInt(); }
 
 } // namespace
 

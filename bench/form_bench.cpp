@@ -174,9 +174,9 @@ void broadcastBench(int rows, bool sorted, const Sizes& sizes, quint32& seed)
     std::vector<int> shown;
     std::vector<int> notShown;
     const PairedTimes added = Interleaved(
-        sizes.repeats, [&] { notShown.push_back(GetSQLValue(insert.arg(nameFor(++seed)))->toInt()); },
+        sizes.repeats, [&] { notShown.push_back(GetSQLValue(insert.arg(nameFor(++seed))).value().toInt()); },
         [&] {
-            const int id = GetSQLValue(insert.arg(nameFor(++seed)))->toInt();
+            const int id = GetSQLValue(insert.arg(nameFor(++seed))).value().toInt();
             BroadcastDataChanged(DataChangedAction::Added, QStringLiteral("BenchRecords"), QString::number(id));
             settle(windows);
             shown.push_back(id);
@@ -273,7 +273,7 @@ int main(int argc, char* argv[])
     // (b) The framework's own part of an opening: the load of the row into the twenty fields and
     // the snapshot, on a window already built, against the one-row query.
     const QString insert = QStringLiteral("INSERT INTO BenchRecords(Name) VALUES('record') RETURNING Bench_Record_ID");
-    const int first = GetSQLValue(insert)->toInt();
+    const int first = GetSQLValue(insert).value().toInt();
     const QString oneRow = QStringLiteral("SELECT * FROM BenchRecords WHERE Bench_Record_ID = %1").arg(first);
     DataWindow* built = FormRegistry::create(QStringLiteral("frmBenchRecord"));
     const PairedTimes load = Interleaved(

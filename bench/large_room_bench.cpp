@@ -512,7 +512,8 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
     // The Database Changes report of one day, against the same rows by their identities.
     // Row n of the load was logged n * ten years / rows seconds after the start, in identity order
     // after the rows the program logged itself.
-    const qint64 offset = GetSQLValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log"))->toLongLong()
+    const qint64 offset
+        = GetSQLValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log")).value().toLongLong()
         - room.changes;
     const qint64 dayStart = (room.changes / 2) * kTenYears / room.changes / 86400 * 86400;
     const QString date = QDate(2015, 1, 1).addDays(dayStart / 86400).toString(Qt::ISODate);
@@ -577,11 +578,10 @@ void timeItemReports(const char* engine, const Room& room, int repeats, const ch
     // case's and its batches', against those actions and their details read by their identities.
     // The identities are found first, each kind by its own simple query.
     const auto identities = [](const QString& sql) {
-        std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
+        RecordsetRead rows = OpenRecordset(sql, false);
         QStringList found;
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             found << rows->valueAt(row, 0).toString();
-        CloseRecordset(rows);
         return found;
     };
     const QStringList batches
@@ -634,7 +634,8 @@ void measureGridMemory(const Room& room)
                        "LEFT JOIN Property_Types t ON t.Property_Type_ID = i.Property_Type_ID "
                        "WHERE c.Case_Date_Time >= '%1' AND c.Case_Date_Time < '%2'")
             .arg(from, QDate(2015, 1, 1).addDays(days).toString(Qt::ISODate)))
-                           ->toLongLong();
+                           .value()
+                           .toLongLong();
     const QString gridSQL
         = QStringLiteral("EXEC usp_Evd_Search_Items_All @Case_Date_From = '%1', @Case_Date_To = '%2'").arg(from, to);
     // Where it goes: the result as read, then the grid model over it (the view is the rest). The
@@ -663,7 +664,7 @@ void measureGridMemory(const Room& room)
     {
         malloc_trim(0);
         const qint64 before = residentKilobytes();
-        const std::shared_ptr<const Recordset> result = OpenRecordset(gridSQL);
+        const std::shared_ptr<const Recordset> result = OpenRecordset(gridSQL).take();
         malloc_trim(0);
         const qint64 read = residentKilobytes();
         readHeld = static_cast<double>(read - before) * 1024.0;

@@ -108,7 +108,8 @@ void memoryBench(std::unique_ptr<DatabaseConnection> owned)
     // Six numbers of 8 bytes a row and the two texts' UTF-8 bytes.
     const qint64 raw
         = GetSQLValue(QStringLiteral("SELECT SUM(48 + length(Tag) + length(Description)) FROM Bench_Memory"))
-              ->toLongLong();
+              .value()
+              .toLongLong();
     const QString select = QStringLiteral(
         "SELECT Item_ID, Tag, Description, Item_Count, Shelf, Weight, Declared, Received FROM Bench_Memory");
     // Once before, so the statement cache and the driver's own buffers are not counted.
@@ -120,7 +121,7 @@ void memoryBench(std::unique_ptr<DatabaseConnection> owned)
         return;
     }
     const qint64 pagesBefore = freshPages();
-    std::unique_ptr<Recordset> result = OpenRecordset(select);
+    RecordsetRead result = OpenRecordset(select);
     const double touched = static_cast<double>(freshPages() - pagesBefore) * static_cast<double>(sysconf(_SC_PAGESIZE));
     const qint64 peak = statusKilobytes("VmHWM");
     const double fresh = static_cast<double>(peak - before) * 1024.0;
@@ -131,7 +132,7 @@ void memoryBench(std::unique_ptr<DatabaseConnection> owned)
         fresh / mib, fresh / static_cast<double>(raw), fresh <= 1.3 * static_cast<double>(raw) ? "yes" : "no");
     std::printf("    fresh memory touched while filling %8.1f MiB  %.2fx the raw values\n", touched / mib,
         touched / static_cast<double>(raw));
-    result.reset();
+    result.take().reset();
     SetDBConnection(nullptr);
 }
 
@@ -147,8 +148,8 @@ void run(const char* label, std::unique_ptr<DatabaseConnection> connection)
     const QString oneCall = QStringLiteral("EXEC usp_Bench_Search_One @Item_ID = %1").arg(gRows / 2);
 
     auto read = [&] {
-        std::unique_ptr<Recordset> rows = OpenRecordset(call);
-        if (!rows || rows->recordCount() != gRows)
+        RecordsetRead rows = OpenRecordset(call);
+        if (rows.failed() || rows->recordCount() != gRows)
             throw std::runtime_error("the search gave the wrong number of rows");
     };
     zListView grid;

@@ -56,7 +56,7 @@ void measure(DatabaseConnection& connection, int rows, int repeats)
         QStringLiteral("INSERT INTO Employees (Person_ID, Employee_Category_ID, Payroll_Number) "
                        "SELECT MIN(Person_ID), MAX(c.Employee_Category_ID), 'P-1' "
                        "FROM People, Employee_Categories c"));
-    const int id = GetSQLValue(QStringLiteral("SELECT MAX(Employee_ID) FROM Employees"))->toInt();
+    const int id = GetSQLValue(QStringLiteral("SELECT MAX(Employee_ID) FROM Employees")).value().toInt();
     const QString oneRow = QStringLiteral("SELECT * FROM Employees WHERE Employee_ID = %1").arg(id);
     const QStringList queries { QStringLiteral("EXEC usp_Evd_DropDown_People"),
         QStringLiteral("EXEC usp_Evd_DropDown_Employee_Categories"), QStringLiteral("EXEC usp_Evd_DropDown_Ranks"),

@@ -52,7 +52,8 @@ void measure(DatabaseConnection& connection, int rows, int repeats)
         std::printf("(b) no row for the record window to load\n");
         return;
     }
-    const int someId = GetSQLValue(QStringLiteral("SELECT MIN(Case_Status_ID) FROM Case_Statuses"))->toInt() + rows / 2;
+    const int someId
+        = GetSQLValue(QStringLiteral("SELECT MIN(Case_Status_ID) FROM Case_Statuses")).value().toInt() + rows / 2;
     const QString oneRow = QStringLiteral("SELECT * FROM Case_Statuses WHERE Case_Status_ID = %1").arg(someId);
     auto query = [&] {
         std::unique_ptr<Recordset> rs;

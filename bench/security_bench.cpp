@@ -47,9 +47,9 @@ void insertRows(const QString& table, int count, int round, std::vector<int>& id
     for (int i = 0; i < count; ++i) {
         const auto identity
             = GetSQLValue(BuildInsertSQL(table, recordValues(i, round)) + QStringLiteral("\r\nRETURNING Item_ID"));
-        if (!identity)
+        if (!identity.found())
             throw std::runtime_error("an insert was refused");
-        identities.push_back(identity->toInt());
+        identities.push_back(identity.value().toInt());
     }
 }
 
@@ -61,7 +61,7 @@ void updateRows(const QString& table, const std::vector<int>& identities, int ro
         changes.add(QStringLiteral("Shelf_No"), QString::number(round * 1000 + static_cast<int>(i % 1000)));
         const auto result = GetSQLValue(BuildUpdateSQL(table, changes) + QStringLiteral("\r\nWHERE Item_ID = ")
             + QString::number(identities[i]) + QStringLiteral("\r\nRETURNING 0 AS Error"));
-        if (!result)
+        if (!result.found())
             throw std::runtime_error("an update was refused");
     }
 }
@@ -132,8 +132,8 @@ void run(int count, int repeats)
         PrintRatioLine("update ... RETURNING, guarded", updates, count, kTarget);
         const auto logged
             = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'bench_items'"));
-        std::printf(
-            "change-log rows of the guarded table: %lld (bare table: none)\n", logged ? logged->toLongLong() : -1LL);
+        std::printf("change-log rows of the guarded table: %lld (bare table: none)\n",
+            logged.found() ? logged.value().toLongLong() : -1LL);
     } catch (...) {
         cleanUp();
         throw;

@@ -69,7 +69,7 @@ template <typename Window> void addCaseActions(Window& window)
                 = GetSQLValue(QStringLiteral("SELECT Case_Number FROM Cases WHERE Case_ID = ") + QString::number(id));
             WordReport(templateName,
                 QStringLiteral("EXEC ") + procedure + QStringLiteral(" @Case_ID = ") + QString::number(id),
-                templateName, true, number && !number->isNull() ? number->toString() : QString());
+                templateName, true, number.found() && !number.value().isNull() ? number.value().toString() : QString());
         };
     };
     const auto open = [](const QString& windowName, bool addMode) {
@@ -117,10 +117,10 @@ template <typename Window> void addCasePersonActions(Window& window)
     add(QStringLiteral("View Ca&se"), [](int id) {
         const auto caseId = GetSQLValue(
             QStringLiteral("SELECT Case_ID FROM Case_People WHERE Case_Person_ID = ") + QString::number(id));
-        if (!caseId)
-            return ShowRelatedRecordGone();
-        const int identity = caseId->toInt();
-        if (caseId->isNull() || identity <= 0)
+        if (caseId.failed())
+            return; // reported
+        const int identity = caseId.value().toInt();
+        if (caseId.noRow() || caseId.value().isNull() || identity <= 0)
             return ShowRelatedRecordGone();
         OpenRecordForEdit(QStringLiteral("frmCase"), identity);
     });
@@ -128,9 +128,11 @@ template <typename Window> void addCasePersonActions(Window& window)
     const auto map = [](const QString& procedure, const QString& caption) {
         return [procedure, caption](int id) {
             const auto url = GetProcedureValue(procedure, { { QStringLiteral("Case_Person_ID"), id } });
-            if (!url || url->isNull() || url->toString().isEmpty())
+            if (url.failed())
+                return; // reported
+            if (url.noRow() || url.value().isNull() || url.value().toString().isEmpty())
                 return ShowRelatedRecordGone();
-            ShowWebPage(url->toString(), caption);
+            ShowWebPage(url.value().toString(), caption);
         };
     };
     add(QStringLiteral("View Map (Yahoo)"), map(QStringLiteral("usp_Evd_URL_Map_Yahoo"), QStringLiteral("Yahoo Map")));
@@ -162,7 +164,8 @@ void fillPair(zComboBoxText* type, zComboBoxText* value, const QString& procedur
     if (!pickerEmpty(value))
         return;
     auto row = CallProcedure(procedure, { { QStringLiteral("Person_ID"), personId } });
-    if (!row || row->recordCount() == 0)
+    // A read that failed has been reported; the fields stay for the clerk to fill.
+    if (row.failed() || row->recordCount() == 0)
         return;
     type->setValue(row->value(typeColumn));
     value->setValue(row->value(valueColumn));

@@ -17,6 +17,8 @@
 #include <QDateTime>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 DeclaredField notificationDate(int index, const QString& column, const QString& goodName)
@@ -31,10 +33,13 @@ DeclaredField itemPicker()
 }
 
 // The identity a one-value look-up gives, or 0 when the row (or its link) is gone.
-int lookUpIdentity(const QString& sql)
+// The identity the query reads, 0 when it finds none; nothing when the read failed (reported).
+std::optional<int> lookUpIdentity(const QString& sql)
 {
-    const auto value = GetSQLValue(sql);
-    return value && !value->isNull() ? value->toInt() : 0;
+    const SqlValue value = GetSQLValue(sql);
+    if (value.failed())
+        return std::nullopt;
+    return value.found() && !value.value().isNull() ? value.value().toInt() : 0;
 }
 
 WindowActions::Run asAction(const QString& description, WindowActions::Run run)
@@ -56,8 +61,11 @@ template <typename Window> void addNotificationActions(Window& window)
     }));
     window.addAction(QStringLiteral("-"), {});
     window.addAction(QStringLiteral("View Item"), asAction(QStringLiteral("View Item"), [](int id) {
-        const int itemId = lookUpIdentity(
+        const std::optional<int> item = lookUpIdentity(
             QStringLiteral("SELECT Item_ID FROM Notifications WHERE Notification_ID = ") + QString::number(id));
+        if (!item)
+            return RaiseSilent();
+        const int itemId = *item;
         if (itemId <= 0)
             return ShowRelatedRecordGone();
         // The item window opens for editing: a user refused that is told now, as the grid tells
@@ -68,9 +76,13 @@ template <typename Window> void addNotificationActions(Window& window)
     }));
     window.addAction(QStringLiteral("-"), {});
     window.addAction(QStringLiteral("View Case People"), asAction(QStringLiteral("View Case People"), [](int id) {
-        const int caseId = lookUpIdentity(QStringLiteral("SELECT i.Case_ID FROM Notifications n JOIN Items i ON "
-                                                         "i.Item_ID = n.Item_ID WHERE n.Notification_ID = ")
+        const std::optional<int> theCase = lookUpIdentity(QStringLiteral("SELECT i.Case_ID FROM Notifications n JOIN "
+                                                                         "Items i ON i.Item_ID = n.Item_ID WHERE "
+                                                                         "n.Notification_ID = ")
             + QString::number(id));
+        if (!theCase)
+            return RaiseSilent();
+        const int caseId = *theCase;
         if (caseId <= 0)
             return ShowRelatedRecordGone();
         OpenFormWithParams(QStringLiteral("frmCasePeople"), 0, { QStringLiteral("Case_ID"), caseId });

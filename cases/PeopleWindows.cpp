@@ -17,6 +17,8 @@
 
 #include <QDateTime>
 
+#include <optional>
+
 namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -43,14 +45,14 @@ bool PickerMissing(zFieldBase* picker) { return picker->IsMissing() || picker->V
 // when neither exists.
 QVariant DefaultGeography(const QString& column)
 {
-    std::unique_ptr<Recordset> rows = OpenRecordset(QStringLiteral("EXEC usp_Evd_Get_Default_Geography"), false);
+    // A read that failed has been reported: the field is left without its default.
+    RecordsetRead rows = OpenRecordset(QStringLiteral("EXEC usp_Evd_Get_Default_Geography"), false);
     QVariant value;
-    if (rows && !rows->eof()) {
+    if (rows.found()) {
         const int index = rows->fieldIndex(column);
         if (index >= 0)
             value = rows->value(index);
     }
-    CloseRecordset(rows);
     return value;
 }
 
@@ -115,18 +117,22 @@ void OpenNewEmployee(int person)
 }
 
 // The person's employee record, 0 when there is none.
-int EmployeeOf(int person)
+// The person's employee, 0 when none; nothing when the read failed (reported).
+std::optional<int> EmployeeOf(int person)
 {
-    std::unique_ptr<Recordset> rows = OpenRecordset(
+    RecordsetRead rows = OpenRecordset(
         QStringLiteral("SELECT Employee_ID FROM Employees WHERE Person_ID = ") + QString::number(person), false);
-    const int employee = rows && !rows->eof() && !rows->value(0).isNull() ? rows->value(0).toInt() : 0;
-    CloseRecordset(rows);
-    return employee;
+    if (rows.failed())
+        return std::nullopt;
+    return rows.found() && !rows->value(0).isNull() ? rows->value(0).toInt() : 0;
 }
 
 void ViewEmployeeRecord(int person)
 {
-    const int employee = EmployeeOf(person);
+    const std::optional<int> found = EmployeeOf(person);
+    if (!found)
+        return;
+    const int employee = *found;
     if (employee == 0)
         ShowInfoMessage(QStringLiteral("No Employee record exists for this person."));
     else
@@ -137,7 +143,10 @@ void ViewEmployeeRecord(int person)
 // unique Person field.
 void AddEmployeeAfterAsking(int person)
 {
-    const int employee = EmployeeOf(person);
+    const std::optional<int> found = EmployeeOf(person);
+    if (!found)
+        return;
+    const int employee = *found;
     if (employee == 0) {
         OpenNewEmployee(person);
         return;
@@ -148,23 +157,27 @@ void AddEmployeeAfterAsking(int person)
 
 void ViewPerson(int employee)
 {
-    const std::optional<QVariant> person = GetSQLValue(
+    const SqlValue person = GetSQLValue(
         QStringLiteral("SELECT Person_ID FROM Employees WHERE Employee_ID = ") + QString::number(employee));
-    if (!person || person->isNull() || person->toInt() <= 0) {
+    if (person.failed())
+        return; // reported
+    if (person.noRow() || person.value().isNull() || person.value().toInt() <= 0) {
         ShowRelatedRecordGone();
         return;
     }
-    OpenRecord(QStringLiteral("frmPerson"), person->toInt());
+    OpenRecord(QStringLiteral("frmPerson"), person.value().toInt());
 }
 
 void ViewMap(const char* procedure, const char* caption, int address)
 {
-    const std::optional<QVariant> url = GetProcedureValue(S(procedure), { { QStringLiteral("Address_ID"), address } });
-    if (!url || url->isNull() || url->toString().isEmpty()) {
+    const SqlValue url = GetProcedureValue(S(procedure), { { QStringLiteral("Address_ID"), address } });
+    if (url.failed())
+        return; // reported
+    if (url.noRow() || url.value().isNull() || url.value().toString().isEmpty()) {
         ShowRelatedRecordGone();
         return;
     }
-    ShowWebPage(url->toString(), S(caption));
+    ShowWebPage(url.value().toString(), S(caption));
 }
 
 template <typename Window> void AddMapActions(Window& window)

@@ -70,10 +70,12 @@ int FindStateByNameOrCode(const QString& text, int countryID)
         sql += QStringLiteral(" AND Country_ID = %1").arg(countryID);
     // A name and a code may both match: the name wins; a code of several states chooses none.
     sql += QStringLiteral(" ORDER BY 2 DESC, State_ID LIMIT 2");
-    std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
-    int found = 0;
-    if (rows && rows->recordCount() >= 1 && (rows->recordCount() == 1 || rows->valueAt(0, 1).toInt() == 1))
-        found = rows->valueAt(0, 0).toInt();
-    CloseRecordset(rows);
-    return found;
+    // A read that failed has been reported; the text then goes to Other State, as one naming no
+    // state does, and nothing is chosen on its account.
+    RecordsetRead rows = OpenRecordset(sql, false);
+    if (rows.failed())
+        return 0;
+    if (rows->recordCount() >= 1 && (rows->recordCount() == 1 || rows->valueAt(0, 1).toInt() == 1))
+        return rows->valueAt(0, 0).toInt();
+    return 0;
 }

@@ -30,6 +30,7 @@ DatabaseConnection& requireConnection()
 }
 
 std::function<void(const QString&)> s_observer;
+quint64 s_failedReads = 0;
 int s_rerunScopes = 0;
 int s_reruns = 0;
 
@@ -105,6 +106,7 @@ std::unique_ptr<Recordset> openRecordset(const Command& command, bool useTransac
             unit->commit();
         return recordset;
     } catch (...) {
+        ++s_failedReads;
         SetPendingError(std::current_exception());
         ShowError(command.text, note, QStringLiteral("modFunction::OpenRecordset"));
         return nullptr;
@@ -114,18 +116,23 @@ std::unique_ptr<Recordset> openRecordset(const Command& command, bool useTransac
 bool actOpenRecordset(std::unique_ptr<Recordset>& recordset, const Command& command)
 {
     ActionScope action(QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
-    return action.run([&] { recordset = run(command); });
+    if (action.run([&] { recordset = run(command); }))
+        return true;
+    ++s_failedReads;
+    return false;
 }
 
-std::optional<QVariant> firstValue(const Command& command)
+SqlValue firstValue(const Command& command)
 {
     std::unique_ptr<Recordset> recordset;
-    if (!actOpenRecordset(recordset, command) || !recordset || recordset->eof() || recordset->fieldCount() == 0)
-        return std::nullopt;
+    if (!actOpenRecordset(recordset, command) || !recordset)
+        return SqlValue::failure();
+    if (recordset->eof() || recordset->fieldCount() == 0)
+        return SqlValue::none();
     QVariant value = recordset->value(0);
     if (value.typeId() == QMetaType::QString)
         value = value.toString().trimmed();
-    return value;
+    return SqlValue::row(value);
 }
 
 bool actExecute(const Command& command)
@@ -211,9 +218,9 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
         target.databaseName = entry->DatabaseName;
         s_connection = DatabaseConnection::open(target, Credentials { trusted, userName, password });
 
-        std::unique_ptr<Recordset> identity
-            = OpenRecordset(QStringLiteral("SELECT COALESCE(SUSER_NAME(), USER_NAME()) AS Name, HOST_NAME() AS Host"), false);
-        if (!identity) {
+        RecordsetRead identity = OpenRecordset(
+            QStringLiteral("SELECT COALESCE(SUSER_NAME(), USER_NAME()) AS Name, HOST_NAME() AS Host"), false);
+        if (identity.failed()) {
             CloseConnection();
             return QStringLiteral("Database Log-in Failed.");
         }
@@ -223,7 +230,6 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
         }
         s_userName = identity->value(QStringLiteral("Name")).toString();
         s_hostName = identity->value(QStringLiteral("Host")).toString();
-        CloseRecordset(identity);
         RegistrySettings::setValue(QStringLiteral("Options"), QStringLiteral("LastUser"), s_userName);
 
         QVariant timeout;
@@ -252,9 +258,9 @@ void CloseConnection()
     }
 }
 
-std::unique_ptr<Recordset> OpenRecordset(const QString& sql, bool useTransaction)
+RecordsetRead OpenRecordset(const QString& sql, bool useTransaction)
 {
-    return openRecordset(textCommand(sql), useTransaction);
+    return RecordsetRead(openRecordset(textCommand(sql), useTransaction));
 }
 
 bool Act_OpenRecordset(std::unique_ptr<Recordset>& recordset, const QString& sql)
@@ -267,10 +273,7 @@ void CloseRecordset(std::unique_ptr<Recordset>& recordset)
     recordset.reset();
 }
 
-std::optional<QVariant> GetSQLValue(const QString& sql)
-{
-    return firstValue(textCommand(sql));
-}
+SqlValue GetSQLValue(const QString& sql) { return firstValue(textCommand(sql)); }
 
 QString NullToString(const QVariant& value)
 {
@@ -298,9 +301,9 @@ bool Act_ExecuteSQLTrans(const QString& sql)
     return actExecuteInUnit(textCommand(sql));
 }
 
-std::unique_ptr<Recordset> CallProcedure(const QString& procedure, const ProcedureArguments& arguments)
+RecordsetRead CallProcedure(const QString& procedure, const ProcedureArguments& arguments)
 {
-    return openRecordset(callCommand(procedure, arguments), false);
+    return RecordsetRead(openRecordset(callCommand(procedure, arguments), false));
 }
 
 bool Act_CallProcedure(std::unique_ptr<Recordset>& recordset, const QString& procedure, const ProcedureArguments& arguments)
@@ -308,7 +311,7 @@ bool Act_CallProcedure(std::unique_ptr<Recordset>& recordset, const QString& pro
     return actOpenRecordset(recordset, callCommand(procedure, arguments));
 }
 
-std::optional<QVariant> GetProcedureValue(const QString& procedure, const ProcedureArguments& arguments)
+SqlValue GetProcedureValue(const QString& procedure, const ProcedureArguments& arguments)
 {
     return firstValue(callCommand(procedure, arguments));
 }
@@ -348,6 +351,13 @@ TransactionScope::TransactionScope()
 TransactionScope::~TransactionScope() = default;
 
 void TransactionScope::commit() { m_unit->commit(); }
+
+ReadFailureWatch::ReadFailureWatch()
+    : m_before(s_failedReads)
+{
+}
+
+bool ReadFailureWatch::failed() const { return s_failedReads != m_before; }
 
 RerunAfterReconnect::RerunAfterReconnect()
     : m_rerunsBefore(s_reruns)

@@ -2,6 +2,8 @@
 
 #include "core/ProcedureCall.h"
 #include "core/Recordset.h"
+#include "core/RecordsetRead.h"
+#include "core/SqlValue.h"
 
 #include <QString>
 #include <QVariant>
@@ -33,15 +35,16 @@ QString HostName();
 QString OpenConnection(int databaseIndex, bool trusted, const QString& userName, const QString& password);
 void CloseConnection();
 
-// Runs the SQL text and returns its result; on failure shows the error dialog and returns nothing.
-std::unique_ptr<Recordset> OpenRecordset(const QString& sql, bool useTransaction = false);
+// Runs the SQL text and returns its result; on failure shows the error dialog and returns a failed
+// read.
+RecordsetRead OpenRecordset(const QString& sql, bool useTransaction = false);
 // The same as an action ("Open Recordset"): the failure is reported once by the outermost action.
 bool Act_OpenRecordset(std::unique_ptr<Recordset>& recordset, const QString& sql);
 void CloseRecordset(std::unique_ptr<Recordset>& recordset);
 
-// The first column of the first row (texts trimmed); nothing when there is no row or the query
-// failed, which is not the same as NULL (a null QVariant).
-std::optional<QVariant> GetSQLValue(const QString& sql);
+// The first column of the first row (texts trimmed; NULL a null QVariant), no row, or a failure
+// that has been reported ("Unable to Open Recordset").
+SqlValue GetSQLValue(const QString& sql);
 
 QString NullToString(const QVariant& value);
 QVariant NullToZero(const QVariant& value);
@@ -53,10 +56,23 @@ bool Act_ExecuteSQL(const QString& sql);
 // and the values are bound, never formatted into SQL. Each behaves as its text counterpart above
 // (OpenRecordset, Act_OpenRecordset, GetSQLValue, Act_ExecuteSQLTrans); the error dialog and the
 // command observer see the call as its EXEC text.
-std::unique_ptr<Recordset> CallProcedure(const QString& procedure, const ProcedureArguments& arguments);
+RecordsetRead CallProcedure(const QString& procedure, const ProcedureArguments& arguments);
 bool Act_CallProcedure(std::unique_ptr<Recordset>& recordset, const QString& procedure, const ProcedureArguments& arguments);
-std::optional<QVariant> GetProcedureValue(const QString& procedure, const ProcedureArguments& arguments);
+SqlValue GetProcedureValue(const QString& procedure, const ProcedureArguments& arguments);
 bool Act_CallProcedureTrans(const QString& procedure, const ProcedureArguments& arguments);
+
+// Knows whether any read of the routines above (OpenRecordset, Act_OpenRecordset, GetSQLValue and
+// their procedure counterparts) failed since it began, whoever made it: a field's check, a
+// picker's look-up, a hook. Each such failure has been reported once; a unit of work that must
+// not go on past one (a save's checks) stops silently when it sees it.
+class ReadFailureWatch {
+public:
+    ReadFailureWatch();
+    bool failed() const;
+
+private:
+    quint64 m_before;
+};
 
 // Sees every command text the routines above send, before it runs (a log, or a test's witness).
 void SetCommandObserver(std::function<void(const QString&)> observer);

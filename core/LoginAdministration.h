@@ -21,8 +21,13 @@ QString OldPasswordIncorrectText();
 // takes (its OS_Account flag set). A log-in without a user row is made anew. The operating-system
 // user must be a system administrator of that database (trusted log-on). Throws AppError with the
 // reason when the password breaks the log-on window's rule (PasswordRuleMessage), the user exists
-// already or the caller may not add one.
+// already, the caller may not add one, or the database file does not exist (a mistyped name makes
+// no new, empty database).
 void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, const std::optional<QString>& password);
+
+// The file of an embedded database: Database_Name as an absolute path, or a file of the program
+// folder's Data/.
+QString EmbeddedDatabaseFile(const QString& databaseName);
 
 // Adds a log-in to a PostgreSQL database, run by its schema owner (a role with CREATEROLE): the
 // server role (in lower case; a password sent as a SCRAM verifier computed here, or none for a

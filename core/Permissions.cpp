@@ -21,26 +21,25 @@ struct Lookup {
 
 bool check(const Lookup& lookup, bool showRefusal)
 {
-    std::unique_ptr<Recordset> rs = CallProcedure(lookup.procedure, lookup.arguments);
-    if (!rs)
+    RecordsetRead rs = CallProcedure(lookup.procedure, lookup.arguments);
+    if (rs.failed())
         return false;
     if (rs->eof()) {
         ShowMessageBox(lookup.notFound, MsgBox::OKOnly | MsgBox::Exclamation, lookup.title);
-        CloseRecordset(rs);
         return false;
     }
     const QVariant answer = rs->value(QStringLiteral("Permission"));
     const bool permitted = !answer.isNull() && answer.toBool();
     if (!permitted && showRefusal) {
-        const QStringList details = lookup.details(*rs);
-        QString text = lookup.refusal(*rs) + CRLF + CRLF + QStringLiteral("Please contact System Administrator if you think that") + CRLF
-            + lookup.secondSentence + CRLF + CRLF;
+        const QStringList details = lookup.details(rs.rows());
+        QString text = lookup.refusal(rs.rows()) + CRLF + CRLF
+            + QStringLiteral("Please contact System Administrator if you think that") + CRLF + lookup.secondSentence
+            + CRLF + CRLF;
         for (const QString& line : details)
             text += line + CRLF;
         text += QStringLiteral("User Name: ") + UserName();
         ShowMessageBox(text, MsgBox::OKOnly | MsgBox::Exclamation, lookup.title);
     }
-    CloseRecordset(rs);
     return permitted;
 }
 
@@ -120,7 +119,7 @@ const QStringList& OwnUserRecordColumns()
     return columns;
 }
 
-bool IsOwnUserRecordChange(const QString& tableName, int identity, const QStringList& columns)
+std::optional<bool> IsOwnUserRecordChange(const QString& tableName, int identity, const QStringList& columns)
 {
     if (tableName.trimmed().compare(QLatin1String("DB_Users"), Qt::CaseInsensitive) != 0 || identity <= 0
         || columns.isEmpty())
@@ -129,6 +128,8 @@ bool IsOwnUserRecordChange(const QString& tableName, int identity, const QString
         if (!OwnUserRecordColumns().contains(column.trimmed(), Qt::CaseInsensitive))
             return false;
     }
-    const std::optional<QVariant> own = GetSQLValue(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID"));
-    return own && !own->isNull() && own->toInt() == identity;
+    const SqlValue own = GetSQLValue(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID"));
+    if (own.failed())
+        return std::nullopt;
+    return own.found() && !own.value().isNull() && own.value().toInt() == identity;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // May the current user run a report, execute a named action, or perform a table action ("View",
 // "Add", "Edit", "Delete")? A code or table the database does not know is refused with its own
 // message whatever the flag; a refusal is shown only when asked for.
@@ -16,5 +18,6 @@ bool CheckTablePermission(const QString& tableAction, const QString& tableName, 
 const QStringList& OwnUserRecordColumns();
 
 // Is the update of these columns of the row `identity` of `tableName` the current user's change
-// of their own user record, within OwnUserRecordColumns()?
-bool IsOwnUserRecordChange(const QString& tableName, int identity, const QStringList& columns);
+// of their own user record, within OwnUserRecordColumns()? Nothing when the read of who the user is
+// failed (and has been reported).
+std::optional<bool> IsOwnUserRecordChange(const QString& tableName, int identity, const QStringList& columns);

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/LoginAdministration.h"
 #include "core/Logins.h"
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
@@ -180,8 +181,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     const QString name = m_target.databaseName.trimmed();
     if (name.isEmpty())
         RefuseCommand(Engine::SQLite, QStringLiteral("No database file is named."), ErrProviderFailure);
-    const QString path
-        = QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : GetMainPath() + QStringLiteral("Data/") + name;
+    const QString path = EmbeddedDatabaseFile(name);
     const bool isNew = !QFileInfo::exists(path);
     const QString osUser = operatingSystemUser();
     if (isNew) {

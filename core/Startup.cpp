@@ -107,10 +107,11 @@ bool IsTestModeName(const QString& executableName)
 
 bool UserShouldCompleteRecord()
 {
-    const std::optional<QVariant> value = GetSQLValue(QStringLiteral("EXEC usp_DB_Check_User_On_Start"));
-    if (!value || value->isNull())
+    // A read that failed has been reported, and asks nothing of the user; no row or NULL neither.
+    const SqlValue value = GetSQLValue(QStringLiteral("EXEC usp_DB_Check_User_On_Start"));
+    if (!value.found() || value.value().isNull())
         return false;
     bool ok = false;
-    const int number = value->toString().trimmed().toInt(&ok);
+    const int number = value.value().toString().trimmed().toInt(&ok);
     return ok && number == 0;
 }

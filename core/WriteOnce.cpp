@@ -15,6 +15,17 @@ QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key)
     return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
 }
 
+QVariant FindDeletedRecord(DatabaseConnection& connection, const WriteKey& key)
+{
+    // A key is a UUID: no other text of the log holds it, so finding it in the values the log kept
+    // of a deleted row finds that row. Only in doubt, after a lost answer: no index serves it.
+    const Recordset found = connection.executeStatement(
+        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_Operation = 'Delete' "
+                       "AND DB_Old_Values LIKE ? ORDER BY DB_Change_Log_ID DESC LIMIT 1"),
+        { key.table, QStringLiteral("%") + key.key + QStringLiteral("%") });
+    return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
+}
+
 WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, const std::function<QVariant()>& write)
 {
     WriteOutcome outcome;

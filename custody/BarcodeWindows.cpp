@@ -409,7 +409,11 @@ void frmBarcodes::ResolveBarcodes()
     }
     if (rows.empty())
         return;
-    std::vector<ScannedCode> resolved = ResolveScannedCodes(codes, LookUpScannedRecords);
+    // A look-up that failed (reported) leaves the rows unresolved, for the next scan to try again.
+    std::optional<std::vector<ScannedCode>> found = ResolveScannedCodes(codes, LookUpScannedRecords);
+    if (!found)
+        return;
+    std::vector<ScannedCode>& resolved = *found;
     for (size_t index = 0; index < rows.size(); ++index) {
         const auto& [row, entry] = rows[index];
         resolved[index].actionKey = entry.actionKey;

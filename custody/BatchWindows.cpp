@@ -76,7 +76,7 @@ template <typename Window> void addBatchActions(Window& window)
                 QStringLiteral("SELECT Batch_Number FROM Batches WHERE Batch_ID = ") + QString::number(id));
             WordReport(templateName,
                 QStringLiteral("EXEC ") + procedure + QStringLiteral(" @Batch_ID = ") + QString::number(id),
-                templateName, true, number && !number->isNull() ? number->toString() : QString());
+                templateName, true, number.found() && !number.value().isNull() ? number.value().toString() : QString());
         };
     };
     add(QStringLiteral("Print &Batch Barcode"),
@@ -113,16 +113,18 @@ template <typename Window> void addBatchItemActions(Window& window)
     add(QStringLiteral("View Batch"), [](int id) {
         const auto batch = GetSQLValue(
             QStringLiteral("SELECT Batch_ID FROM Batch_Items WHERE Batch_Item_ID = ") + QString::number(id));
-        if (!batch || batch->isNull() || batch->toInt() <= 0)
+        if (batch.failed())
+            return; // reported
+        if (batch.noRow() || batch.value().isNull() || batch.value().toInt() <= 0)
             return ShowRelatedRecordGone();
-        openForEdit(QStringLiteral("frmBatch"), batch->toInt());
+        openForEdit(QStringLiteral("frmBatch"), batch.value().toInt());
     });
     window.addAction(QStringLiteral("-"), {});
     add(QStringLiteral("View Item / Case"), [](int id) {
         auto row = OpenRecordset(
             QStringLiteral("SELECT Case_ID, Item_ID FROM Batch_Items WHERE Batch_Item_ID = ") + QString::number(id));
-        if (!row)
-            return;
+        if (row.failed())
+            return; // reported
         if (row->recordCount() == 0)
             return ShowRelatedRecordGone();
         const QVariant caseId = row->value(QStringLiteral("Case_ID"));
@@ -236,8 +238,8 @@ private:
         const ProcedureArguments arguments { { QStringLiteral("Batch_Item_ID"),
                                                  identity > 0 ? QVariant(identity) : QVariant() },
             { QStringLiteral("Batch_ID"), m_batch->DBArgument() }, { member->DBFieldName(), member->DBArgument() } };
-        auto found = CallProcedure(inBatch, arguments);
-        if (!found) {
+        RecordsetRead found = CallProcedure(inBatch, arguments);
+        if (found.failed()) {
             m_checkFailed = true;
             return {};
         }
@@ -245,7 +247,7 @@ private:
             return kind + QStringLiteral(" ") + AngleQuote(member->Text()) + QStringLiteral(" is already in the Batch ")
                 + AngleQuote(m_batch->Text());
         found = CallProcedure(inPhysicalBatch, arguments);
-        if (!found) {
+        if (found.failed()) {
             m_checkFailed = true;
             return {};
         }

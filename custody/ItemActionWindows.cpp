@@ -93,9 +93,9 @@ void openForEdit(const QString& windowName, int identity) { OpenRecordForEdit(wi
 // filled decides. No row, or none filled, opens nothing.
 void openSubject(const QString& query)
 {
-    std::unique_ptr<Recordset> row = OpenRecordset(query);
-    if (!row || row->recordCount() == 0)
-        return;
+    RecordsetRead row = OpenRecordset(query);
+    if (row.failed() || row->recordCount() == 0)
+        return; // a failure has been reported
     const struct {
         const char* column;
         const char* window;
@@ -104,12 +104,10 @@ void openSubject(const QString& query)
         const QVariant value = row->value(QString::fromLatin1(subject.column));
         if (!value.isNull()) {
             const int identity = value.toInt();
-            CloseRecordset(row);
             openForEdit(QString::fromLatin1(subject.window), identity);
             return;
         }
     }
-    CloseRecordset(row);
 }
 
 // "View Action" of a detail record: the item action it belongs to.
@@ -118,9 +116,9 @@ WindowActions::Run viewAction(const QString& detailTable, const QString& identit
     return [detailTable, identity](int id) {
         const auto action = GetSQLValue(QStringLiteral("SELECT Item_Action_ID FROM ") + detailTable
             + QStringLiteral(" WHERE ") + identity + QStringLiteral(" = ") + QString::number(id));
-        if (!action || action->isNull() || action->toInt() <= 0)
-            return;
-        openForEdit(QStringLiteral("frmItemAction"), action->toInt());
+        if (!action.found() || action.value().isNull() || action.value().toInt() <= 0)
+            return; // a failure has been reported
+        openForEdit(QStringLiteral("frmItemAction"), action.value().toInt());
     };
 }
 
@@ -223,13 +221,12 @@ void openDetails(int actionId)
         ShowInfoMessage(kSaveFirst);
         return;
     }
-    std::unique_ptr<Recordset> row = CallProcedure(
+    RecordsetRead row = CallProcedure(
         QStringLiteral("usp_Evd_Get_Item_Action_Details"), { { QStringLiteral("Item_Action_ID"), actionId } });
-    if (!row)
+    if (row.failed())
         return;
     const QVariant table = row->recordCount() > 0 ? row->value(0) : QVariant();
     const QVariant detail = row->recordCount() > 0 ? row->value(1) : QVariant();
-    CloseRecordset(row);
     if (table.isNull()) {
         ShowInfoMessage(kNoDetails);
         return;
@@ -283,7 +280,10 @@ void showTypeDetails(DeclaredRecordWindow& window)
     }
     const auto details = GetProcedureValue(
         QStringLiteral("usp_Evd_Get_Item_Action_Type_Details"), { { QStringLiteral("Item_Action_Type_ID"), type } });
-    memo->setValue(details && !details->isNull() ? details->toString().trimmed() : QString());
+    // A read that failed (reported) leaves the details shown as they were.
+    if (details.failed())
+        return;
+    memo->setValue(details.found() && !details.value().isNull() ? details.value().toString().trimmed() : QString());
 }
 
 void extendItemActionWindow(DeclaredRecordWindow& window)
@@ -453,9 +453,9 @@ void applyChainPosition(DeclaredRecordWindow& window)
         return;
     const auto answer = GetProcedureValue(
         QStringLiteral("usp_Evd_Get_Chain_Position_From_Action"), { { QStringLiteral("Item_Action_ID"), action } });
-    if (!answer || answer->isNull())
-        return;
-    const QString code = answer->toString().trimmed();
+    if (!answer.found() || answer.value().isNull())
+        return; // a failure has been reported
+    const QString code = answer.value().toString().trimmed();
     const bool beginning = code.compare(QLatin1String("BC"), Qt::CaseInsensitive) == 0;
     const bool middle = code.compare(QLatin1String("MC"), Qt::CaseInsensitive) == 0;
     const bool end = code.compare(QLatin1String("EC"), Qt::CaseInsensitive) == 0;
@@ -483,9 +483,9 @@ void fillFromLastLocation(DeclaredRecordWindow& window)
     zComboBoxText* employee = TransferEmployees[0].in(window);
     if (!pickerEmpty(location) && !pickerEmpty(employee))
         return;
-    std::unique_ptr<Recordset> row = CallProcedure(
+    RecordsetRead row = CallProcedure(
         QStringLiteral("usp_Evd_Get_Last_Location_For_Action"), { { QStringLiteral("Item_Action_ID"), action } });
-    if (!row)
+    if (row.failed())
         return;
     if (row->recordCount() > 0) {
         const QVariant lastLocation = row->value(QStringLiteral("Location_ID"));
@@ -495,7 +495,6 @@ void fillFromLastLocation(DeclaredRecordWindow& window)
         if (pickerEmpty(employee) && !lastEmployee.isNull())
             employee->setValue(lastEmployee);
     }
-    CloseRecordset(row);
 }
 
 // A weight and its unit come together; the message stands on the unit.

@@ -43,7 +43,9 @@ void viewItem(int itemFileId)
     action.run([itemFileId] {
         const auto item = GetSQLValue(
             QStringLiteral("SELECT Item_ID FROM Item_Files WHERE Item_File_ID = ") + QString::number(itemFileId));
-        const int itemId = item && !item->isNull() ? item->toInt() : 0;
+        if (item.failed())
+            RaiseSilent();
+        const int itemId = item.found() && !item.value().isNull() ? item.value().toInt() : 0;
         if (itemId <= 0)
             return ShowRelatedRecordGone();
         OpenRecordForEdit(QStringLiteral("frmItem"), itemId);
@@ -70,7 +72,8 @@ int registerFile(const QString& path)
     const auto identity = GetProcedureValue(QStringLiteral("usp_DB_Get_DB_File_ID"),
         { { QStringLiteral("DB_Folder_Name"), trimBlanks(file.absolutePath()) },
             { QStringLiteral("DB_File_Name"), trimBlanks(file.fileName()) } });
-    return identity && !identity->isNull() ? identity->toInt() : 0;
+    // A read that failed has been reported, and the save's checks stop on it (ReadFailureWatch).
+    return identity.found() && !identity.value().isNull() ? identity.value().toInt() : 0;
 }
 
 // The controls the item file window's hooks use; the picture and its Refresh button are the

@@ -73,7 +73,8 @@ QString itemNumberOf(int id)
 {
     const auto number
         = GetSQLValue(QStringLiteral("SELECT Item_Number FROM Items WHERE Item_ID = ") + QString::number(id));
-    return number && !number->isNull() ? number->toString() : QString();
+    // Only a page's name: a read that failed (reported) leaves it unnamed.
+    return number.found() && !number.value().isNull() ? number.value().toString() : QString();
 }
 
 // The item's Actions menu, shared by the record window (the shown item) and the search window
@@ -110,7 +111,9 @@ template <typename Window> void addItemActions(Window& window)
     add(QStringLiteral("View Case"), [](int id) {
         const auto caseId
             = GetSQLValue(QStringLiteral("SELECT Case_ID FROM Items WHERE Item_ID = ") + QString::number(id));
-        const int identity = caseId && !caseId->isNull() ? caseId->toInt() : 0;
+        if (caseId.failed())
+            RaiseSilent();
+        const int identity = caseId.found() && !caseId.value().isNull() ? caseId.value().toInt() : 0;
         if (identity <= 0)
             return ShowRelatedRecordGone();
         OpenRecordForEdit(QStringLiteral("frmCase"), identity);
@@ -161,10 +164,14 @@ const std::vector<Applicability>& applicabilities()
 void applyPropertyType(DeclaredRecordWindow& window)
 {
     zComboBoxText* type = ItemPropertyType.in(window);
-    std::unique_ptr<Recordset> row;
-    if (type->Value().toInt() > 0)
+    RecordsetRead row(nullptr);
+    if (type->Value().toInt() > 0) {
         row = OpenRecordset(QStringLiteral("SELECT * FROM Property_Types WHERE Property_Type_ID = ") + type->DBValue());
-    const bool found = row && row->recordCount() > 0;
+        // What applies is not known: the fields stay as they are (the failure has been reported).
+        if (row.failed())
+            return;
+    }
+    const bool found = row.found();
     for (const Applicability& rule : applicabilities()) {
         const bool applies = !found || row->value(QString::fromLatin1(rule.flag)).toBool();
         for (const ControlHandle* handle : rule.fields)
@@ -183,15 +190,15 @@ void applyCase(DeclaredRecordWindow& window)
     if (category->Value().toInt() <= 0) {
         const auto value = GetSQLValue(
             QStringLiteral("SELECT Default_Property_Category_ID FROM Cases WHERE Case_ID = ") + theCase->DBValue());
-        if (value && !value->isNull())
-            category->setValue(value->toInt());
+        if (value.found() && !value.value().isNull())
+            category->setValue(value.value().toInt());
     }
     zFieldBase* number = ItemNumber.in(window);
     if (number->IsMissing()) {
         const auto value
             = GetSQLValue(QStringLiteral("SELECT Case_Date_Time FROM Cases WHERE Case_ID = ") + theCase->DBValue());
-        if (value && !value->isNull()) {
-            const QDateTime when = value->toDateTime();
+        if (value.found() && !value.value().isNull()) {
+            const QDateTime when = value.value().toDateTime();
             if (when.isValid())
                 number->setValue(when.date().toString(QStringLiteral("yyyyMMdd")));
         }
@@ -207,10 +214,9 @@ void proposeReviewDate(DeclaredRecordWindow& window)
     if (!reviewDate->IsMissing() || type->Value().toInt() <= 0 || theCase->Value().toInt() <= 0)
         return;
     const auto value = GetProcedureValue(QStringLiteral("usp_Evd_Get_Item_Review_Date"),
-        { { QStringLiteral("Property_Type_ID"), type->DBArgument() },
-            { QStringLiteral("Case_ID"), theCase->DBArgument() } });
-    if (value && !value->isNull())
-        reviewDate->setValue(value->toDate().startOfDay());
+        { { QStringLiteral("Property_Type_ID"), type->DBArgument() }, { QStringLiteral("Case_ID"), theCase->DBArgument() } });
+    if (value.found() && !value.value().isNull())
+        reviewDate->setValue(value.value().toDate().startOfDay());
 }
 
 void requirePair(zFieldBase* first, zFieldBase* second)
@@ -237,7 +243,9 @@ void extendItemWindow(DeclaredRecordWindow& window)
             return {};
         const auto found = GetSQLValue(
             QStringLiteral("SELECT Property_Type_ID FROM Property_Types WHERE Property_Type_ID = ") + type->DBValue());
-        if (found && !found->isNull())
+        // A read that failed says nothing of the type: it has been reported, and the save stops on
+        // it without a second box (ReadFailureWatch).
+        if (found.failed() || (found.found() && !found.value().isNull()))
             return {};
         return type->GoodName() + QStringLiteral(" ") + type->Text() + QStringLiteral(" no longer exists");
     });
@@ -269,7 +277,10 @@ void refuseTreeCycles(DeclaredRecordWindow& window, const DeclaredControl<zCombo
             seen.insert(current);
             const auto up = GetSQLValue(QStringLiteral("SELECT ") + parentColumn + QStringLiteral(" FROM ") + table
                 + QStringLiteral(" WHERE ") + identityColumn + QStringLiteral(" = ") + QString::number(current));
-            current = up && !up->isNull() ? up->toInt() : 0;
+            // A read that failed has been reported; the save stops on it (ReadFailureWatch).
+            if (up.failed())
+                return {};
+            current = up.found() && !up.value().isNull() ? up.value().toInt() : 0;
         }
         return {};
     });

@@ -115,8 +115,8 @@ ScannedCode ResolveScannedCode(const QString& code,
     return read.resolved;
 }
 
-std::vector<ScannedCode> ResolveScannedCodes(
-    const QStringList& codes, const std::function<ScannedValues(const ScannedIdentities& wanted)>& lookUp)
+std::optional<std::vector<ScannedCode>> ResolveScannedCodes(const QStringList& codes,
+    const std::function<std::optional<ScannedValues>(const ScannedIdentities& wanted)>& lookUp)
 {
     std::vector<ReadCode> read;
     read.reserve(static_cast<size_t>(codes.size()));
@@ -130,7 +130,10 @@ std::vector<ScannedCode> ResolveScannedCodes(
         std::sort(identities.begin(), identities.end());
         identities.erase(std::unique(identities.begin(), identities.end()), identities.end());
     }
-    const ScannedValues found = wanted.empty() ? ScannedValues() : lookUp(wanted);
+    const std::optional<ScannedValues> looked = wanted.empty() ? ScannedValues() : lookUp(wanted);
+    if (!looked)
+        return std::nullopt;
+    const ScannedValues& found = *looked;
     std::vector<ScannedCode> resolved;
     resolved.reserve(read.size());
     for (ReadCode& code : read) {
@@ -152,7 +155,7 @@ void RegisterScannedCodesProcedure()
         ResolveProcedure, QString(), resolveProcedureText(Engine::SQLite), resolveProcedureText(Engine::PostgreSQL)));
 }
 
-ScannedValues LookUpScannedRecords(const ScannedIdentities& wanted)
+std::optional<ScannedValues> LookUpScannedRecords(const ScannedIdentities& wanted)
 {
     ProcedureArguments arguments;
     for (const auto& [kind, identities] : wanted) {
@@ -162,15 +165,16 @@ ScannedValues LookUpScannedRecords(const ScannedIdentities& wanted)
         arguments.push_back({ listParameter(*FactsOf(kind)), digits.join(QLatin1Char(',')) });
     }
     ScannedValues found;
-    std::unique_ptr<Recordset> rows = CallProcedure(ResolveProcedure, arguments);
-    for (int row = 0; rows && row < rows->recordCount(); ++row) {
+    RecordsetRead rows = CallProcedure(ResolveProcedure, arguments);
+    if (rows.failed())
+        return std::nullopt;
+    for (int row = 0; row < rows->recordCount(); ++row) {
         const QString prefix = rows->valueAt(row, 0).toString();
         for (const ScannedKindFacts& kind : kinds()) {
             if (prefix == kind.prefix)
                 found[{ kind.kind, rows->valueAt(row, 1).toInt() }] = rows->valueAt(row, 2).toString();
         }
     }
-    CloseRecordset(rows);
     return found;
 }
 

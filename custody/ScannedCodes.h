@@ -64,9 +64,10 @@ using ScannedIdentities = std::map<ScannedKind, std::vector<int>>;
 using ScannedValues = std::map<std::pair<ScannedKind, int>, QString>;
 
 // A list of codes resolved, each as ResolveScannedCode resolves it, with the records of every kind
-// asked of lookUp in one call: a record it gives no value names no record.
-std::vector<ScannedCode> ResolveScannedCodes(
-    const QStringList& codes, const std::function<ScannedValues(const ScannedIdentities& wanted)>& lookUp);
+// asked of lookUp in one call: a record it gives no value names no record. Nothing when lookUp
+// could not find out (its failure reported): no code is taken to name no record for that.
+std::optional<std::vector<ScannedCode>> ResolveScannedCodes(const QStringList& codes,
+    const std::function<std::optional<ScannedValues>(const ScannedIdentities& wanted)>& lookUp);
 
 // The catalogue procedure that finds the records of a scanned list, however long, in one
 // statement: usp_Evd_Resolve_Barcodes (@Case_IDs, @Item_IDs, @Employee_IDs, @Batch_IDs,
@@ -77,8 +78,8 @@ std::vector<ScannedCode> ResolveScannedCodes(
 void RegisterScannedCodesProcedure();
 
 // The records asked for, through usp_Evd_Resolve_Barcodes on the program's connection; a failure
-// is shown as OpenRecordset shows it, and then no record is found.
-ScannedValues LookUpScannedRecords(const ScannedIdentities& wanted);
+// is shown as OpenRecordset shows it, and gives nothing.
+std::optional<ScannedValues> LookUpScannedRecords(const ScannedIdentities& wanted);
 
 // The values of a bulk item action, set up in the item-action window and handed to the run.
 struct BulkItemAction {

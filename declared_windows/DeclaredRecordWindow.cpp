@@ -59,7 +59,8 @@ void answerForeignKey(zFieldBase* editor, const DeclaredField& declared)
             const int identity = editor->FKValue();
             if (identity <= 0)
                 return {};
-            return GetSQLValue(sql + QString::number(identity)).value_or(QVariant());
+            // Only what the field shows: a read that failed has been reported, and shows nothing.
+            return GetSQLValue(sql + QString::number(identity)).value();
         });
     }
     if (!declared.fkFromValueSQL.isEmpty()) {
@@ -68,8 +69,9 @@ void answerForeignKey(zFieldBase* editor, const DeclaredField& declared)
             const QVariant shown = editor->Value();
             if (shown.isNull())
                 return 0;
-            const std::optional<QVariant> identity = GetSQLValue(sql + SQLString(shown.toString()));
-            return identity && !identity->isNull() ? identity->toInt() : 0;
+            // A read that failed has been reported, and the save's checks stop on it (ReadFailureWatch).
+            const SqlValue identity = GetSQLValue(sql + SQLString(shown.toString()));
+            return identity.found() && !identity.value().isNull() ? identity.value().toInt() : 0;
         });
     }
 }

@@ -4,10 +4,13 @@
 #include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/MessageBoxes.h"
+#include "core/Platform.h"
 #include "core/SqlText.h"
 #include "core/WriteOnce.h"
 #include "form_framework/DataWindow.h"
 #include "form_framework/FormSnapshot.h"
+#include "form_framework/LoadedRow.h"
 
 #include <memory>
 
@@ -31,10 +34,7 @@ void report(const AppError& error)
 // A failure after which whether the record was stored is still not known.
 void reportUnknown(const AppError& error)
 {
-    report(AppError(error.number(),
-        error.description()
-            + QStringLiteral("\r\nWhether the record was stored could not be found out; saving it again stores it once."),
-        error.source()));
+    report(AppError(error.number(), error.description() + SavedOnceText(), error.source()));
 }
 
 // The program's connection; none is reported as the save's own statement would.
@@ -51,6 +51,25 @@ DatabaseConnection* connectionToUse()
 
 } // namespace
 
+bool StoreDeletedRecordAgain(const zInfo& info, int identity)
+{
+    // The earlier save was stored, and someone deleted the record since: it is not stored again
+    // unless the clerk wants it as a new record. No is the default.
+    const QString by = LastChangeOfRecord(info.MainTableName(), identity);
+    const QString text = info.FormCaption() + QStringLiteral(" ") + AngleQuote(QString::number(identity))
+        + QStringLiteral(" was stored, then deleted ") + (by.isEmpty() ? QStringLiteral("by another user") : by)
+        + QStringLiteral(".\r\n\r\nStore it again as a new record?");
+    return ShowMessageBox(
+               text, MsgBox::YesNo | MsgBox::Exclamation | MsgBox::DefaultButton2, QStringLiteral("Record Deleted"))
+        == MsgBox::Yes;
+}
+
+QString SavedOnceText()
+{
+    return QStringLiteral("\r\nWhether it was stored could not be found out; saving it again stores it once, and never "
+                          "over another user's change.");
+}
+
 void InsertOnce(zInfo& info, const QString& keyField)
 {
     auto pending = std::make_shared<PendingInsert>();
@@ -64,16 +83,25 @@ void InsertOnce(zInfo& info, const QString& keyField)
         DatabaseConnection* connection = connectionToUse();
         if (!connection)
             return std::nullopt;
+        QVariant deleted;
         try {
-            const QVariant stored = FindWrittenRecord(
-                *connection, WriteKey { controller->MainTableName(), controller->IdentityField(), keyField, pending->key });
-            if (!stored.isNull())
+            const WriteKey key { controller->MainTableName(), controller->IdentityField(), keyField, pending->key };
+            const QVariant stored = FindWrittenRecord(*connection, key);
+            if (!stored.isNull()) {
                 sent = pending->sent;
-            return stored;
+                return stored;
+            }
+            deleted = FindDeletedRecord(*connection, key);
         } catch (const AppError& error) {
             reportUnknown(error);
             return std::nullopt;
         }
+        if (deleted.isNull())
+            return QVariant();
+        if (!StoreDeletedRecordAgain(*controller, deleted.toInt()))
+            return std::nullopt;
+        *pending = PendingInsert();
+        return QVariant();
     });
     info.setInsertWriter([controller, keyField, pending](const PairDictionary& values) -> std::optional<QVariant> {
         DatabaseConnection* connection = connectionToUse();

@@ -12,3 +12,11 @@
 // clerk has changed since) rather than inserting it again. A new record (the window's mode
 // changing) gets a new key.
 void InsertOnce(zInfo& info, const QString& keyField);
+
+// A save of a new record whose earlier answer was lost found that record stored and deleted since
+// (the change log says by whom and when): asks the clerk whether to store it again as a new record.
+// True to go on with the insert; false when not (nothing is stored).
+bool StoreDeletedRecordAgain(const zInfo& info, int identity);
+
+// What a failure whose answer went with the connection adds to its message.
+QString SavedOnceText();

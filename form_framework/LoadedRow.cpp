@@ -1,9 +1,12 @@
 #include "form_framework/LoadedRow.h"
 
+#include "core/Actions.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Recordset.h"
 #include "core/TextUtilities.h"
+
+#include <vector>
 
 namespace {
 const QString LineEnd = QStringLiteral("\r\n");
@@ -155,4 +158,64 @@ QString LastChangeOfRecord(const QString& tableName, int identity)
         connection->providerErrors().clear();
         return {};
     }
+}
+
+namespace {
+// The first value the statement reads, with its values bound; nothing when the read failed, which
+// is reported as the save's own reads are.
+std::optional<QVariant> logValue(const QString& sql, const std::vector<QVariant>& values)
+{
+    DatabaseConnection* connection = DBConnection();
+    std::optional<QVariant> value;
+    RerunAfterReconnect rerun;
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
+    action.run([&] {
+        if (!connection)
+            RaiseToReport(QStringLiteral("The connection cannot be used to perform this operation. It is either "
+                                         "closed or invalid in this context."));
+        const Recordset rows = connection->executeStatement(sql, values);
+        value = rows.recordCount() == 0 ? QVariant() : rows.valueAt(0, 0);
+    });
+    return value;
+}
+
+const QString OwnSession
+    = QStringLiteral(" AND DB_Login_Name = SUSER_NAME() AND DB_Host_Name = HOST_NAME() AND DB_App_Name = APP_NAME()");
+} // namespace
+
+std::optional<qint64> ChangeLogMark(const QString& tableName, int identity)
+{
+    const std::optional<QVariant> mark = identity > 0
+        ? logValue(
+            QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_PK = ?"),
+            { tableName, identity })
+        : logValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log"), {});
+    if (!mark)
+        return std::nullopt;
+    return mark->isNull() ? 0 : mark->toLongLong();
+}
+
+std::optional<bool> OwnUpdateSince(const QString& tableName, int identity, qint64 mark)
+{
+    const std::optional<QVariant> found = logValue(
+        QStringLiteral("SELECT DB_Change_Log_ID FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_PK = ? AND "
+                       "DB_Change_Log_ID > ? AND DB_Operation = 'Update'")
+            + OwnSession + QStringLiteral(" LIMIT 1"),
+        { tableName, identity, mark });
+    if (!found)
+        return std::nullopt;
+    return !found->isNull();
+}
+
+std::optional<int> OwnInsertSince(const QString& tableName, qint64 mark)
+{
+    const std::optional<QVariant> found = logValue(
+        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Change_Log_ID > ? AND DB_Table_Name = ? AND "
+                       "DB_Operation = 'Insert'")
+            + OwnSession + QStringLiteral(" ORDER BY DB_Change_Log_ID LIMIT 1"),
+        { mark, tableName });
+    if (!found)
+        return std::nullopt;
+    return found->isNull() ? 0 : found->toInt();
 }

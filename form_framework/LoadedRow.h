@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class Recordset;
 
 // What the row of a record window held when the window loaded it or last saved it: every column
@@ -61,3 +63,17 @@ private:
 // "by <log-in> on <date and time>" of the last change the change log holds of the record, or
 // nothing when it holds none (or cannot be read).
 QString LastChangeOfRecord(const QString& tableName, int identity);
+
+// The change log is the server's own account of what it stored, written in the same unit as the
+// change: after an answer was lost it tells what happened. A change is the session's own when the
+// log-in, computer and program the log holds are this session's.
+
+// The newest entry of the log, of the record when identity > 0, else of the whole log (0 when there
+// is none); nothing when the log cannot be read, which has been reported.
+std::optional<qint64> ChangeLogMark(const QString& tableName, int identity);
+// Whether the log holds, after the mark, an update of the record made by this session's log-in;
+// nothing when it cannot be read (reported).
+std::optional<bool> OwnUpdateSince(const QString& tableName, int identity, qint64 mark);
+// The record that an insert of this session's log-in into the table stored after the mark, 0 when
+// none; nothing when the log cannot be read (reported).
+std::optional<int> OwnInsertSince(const QString& tableName, qint64 mark);

@@ -27,10 +27,14 @@ QString equalsLiteral(const QString& literal)
     return literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("IS NULL") : QStringLiteral("= ") + literal;
 }
 
-long long countOf(const QString& sql)
+// The count the query reads; nothing when the read failed (reported): a check that could not read
+// has found nothing out, and never passes for having counted none.
+std::optional<long long> countOf(const QString& sql)
 {
-    const auto value = GetSQLValue(sql);
-    return value ? value->toLongLong() : 0;
+    const SqlValue value = GetSQLValue(sql);
+    if (value.failed())
+        return std::nullopt;
+    return value.found() ? value.value().toLongLong() : 0;
 }
 
 } // namespace
@@ -53,13 +57,15 @@ bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, cons
         if (!identities.match(idList).hasMatch())
             RaiseToReport(QStringLiteral("Invalid identity list ") + AngleQuote(idList));
         const auto idField = GetSQLValue(QStringLiteral("SELECT DB_ID_Field FROM DB_Tables WHERE DB_Table_Name = ") + SQLString(tableName));
-        if (!idField || NullToString(*idField).isEmpty())
+        if (idField.failed())
+            RaiseSilent();
+        if (idField.noRow() || NullToString(idField.value()).isEmpty())
             RaiseToReport(QStringLiteral("The table ") + AngleQuote(tableName) + QStringLiteral(" has no identity field registered."));
         // Both names enter the statement as text; the identity field is read from the database,
         // where whoever can write DB_Tables could otherwise plant SQL for an administrator to run.
         const QString table = RequirePlainIdentifier(tableName, QStringLiteral("table name"));
-        const QString identity = RequirePlainIdentifier(NullToString(*idField).trimmed(),
-                                                        QStringLiteral("identity field of the table ") + AngleQuote(tableName));
+        const QString identity = RequirePlainIdentifier(NullToString(idField.value()).trimmed(),
+            QStringLiteral("identity field of the table ") + AngleQuote(tableName));
         if (!Act_ExecuteSQLTrans(QStringLiteral("DELETE FROM ") + table + QStringLiteral("\r\nWHERE ") + identity
                                  + QStringLiteral(" IN (") + idList + QStringLiteral(")")))
             RaiseSilent();
@@ -77,7 +83,9 @@ QString CheckUniqueValue(BoundField* field, DataWindow* window)
         + QStringLiteral(" ") + equalsLiteral(field->ResultDBValue());
     if (info->Mode() == FormMode::Edit && info->zID())
         sql += QStringLiteral("\r\nAND ") + info->IdentityField() + QStringLiteral(" <> ") + info->zID()->DBValue();
-    if (countOf(sql) > 0)
+    // A read that failed leaves nothing to say here; the field's validation stops on it.
+    const std::optional<long long> count = countOf(sql);
+    if (count && *count > 0)
         return info->FormCaption() + QStringLiteral(" with ") + field->GoodName() + QStringLiteral(" ") + AngleQuote(field->Text())
             + QStringLiteral(" already exists in the database");
     return {};
@@ -98,7 +106,10 @@ bool CheckUniqueCombination(const QList<BoundField*>& fields, DataWindow* window
     }
     if (info->Mode() == FormMode::Edit && info->zID())
         sql += QStringLiteral("AND ") + info->IdentityField() + QStringLiteral(" <> ") + info->zID()->DBValue();
-    if (countOf(sql) > 0) {
+    const std::optional<long long> count = countOf(sql);
+    if (!count)
+        return false; // reported
+    if (*count > 0) {
         ShowValidationMessage(QStringLiteral("Combination of ") + names + QStringLiteral(" already exists in the database."));
         if (focusControl)
             focusControl->setFocus();
@@ -115,15 +126,19 @@ void ResolveEmployee(PickerField* picker)
     const bool me = text.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0
         || text.compare(QLatin1String("Me"), Qt::CaseInsensitive) == 0;
     if (me) {
-        std::unique_ptr<Recordset> mine = OpenRecordset(QStringLiteral("EXEC usp_Evd_Get_Me"), false);
-        if (mine && !mine->eof() && !mine->value(0).isNull()) {
+        const RecordsetRead mine = OpenRecordset(QStringLiteral("EXEC usp_Evd_Get_Me"), false);
+        if (mine.failed())
+            return; // reported; the picker's validation stops on it
+        if (mine.found() && !mine->value(0).isNull()) {
             picker->setValue(mine->value(0).toInt());
             return;
         }
     }
-    std::unique_ptr<Recordset> payroll
-        = OpenRecordset(QStringLiteral("SELECT Employee_ID FROM Employees WHERE Payroll_Number = ") + SQLString(text), false);
-    if (payroll && !payroll->eof()) {
+    const RecordsetRead payroll = OpenRecordset(
+        QStringLiteral("SELECT Employee_ID FROM Employees WHERE Payroll_Number = ") + SQLString(text), false);
+    if (payroll.failed())
+        return;
+    if (payroll.found()) {
         picker->setValue(payroll->value(0).toInt());
         return;
     }
@@ -156,12 +171,13 @@ void ResolveTypedName(PickerField* picker, const QString& table, const QString& 
     if (text.isEmpty())
         return;
     // The names are identifiers of ours, never user text; the typed text goes as a literal.
-    const std::optional<QVariant> found = GetSQLValue(QStringLiteral("SELECT ") + identityColumn + QStringLiteral(" FROM ")
-        + table + QStringLiteral(" WHERE ") + nameColumn + QStringLiteral(" = ") + SQLString(text) + QStringLiteral(" ORDER BY ")
-        + identityColumn + QStringLiteral(" LIMIT 1"));
-    if (!found || found->isNull())
+    const SqlValue found = GetSQLValue(QStringLiteral("SELECT ") + identityColumn + QStringLiteral(" FROM ") + table
+        + QStringLiteral(" WHERE ") + nameColumn + QStringLiteral(" = ") + SQLString(text)
+        + QStringLiteral(" ORDER BY ") + identityColumn + QStringLiteral(" LIMIT 1"));
+    // A read that failed has been reported: the picker is left as it is.
+    if (!found.found() || found.value().isNull())
         return;
-    const int identity = found->toInt();
+    const int identity = found.value().toInt();
     picker->setValue(identity);
     // A record added since the list was filled (by another user, say) joins the list first.
     if (picker->Value().toInt() != identity) {

@@ -232,10 +232,12 @@ void OpenTableForm(const QString& tableName)
         return;
     const auto name = GetProcedureValue(
         QStringLiteral("usp_DB_Multiple_Records_Form_For_Table"), { { QStringLiteral("DB_Table_Name"), trimBlanks(tableName) } });
-    if (!name || name->isNull() || name->toString().isEmpty())
+    if (name.failed())
+        RaiseSilent();
+    if (name.noRow() || name.value().isNull() || name.value().toString().isEmpty())
         throw AppError(ErrToReport, QStringLiteral("No search window is registered for the table ") + AngleQuote(tableName.trimmed()) + QStringLiteral("."),
                        ApplicationTitle());
-    ShowFormByName(name->toString());
+    ShowFormByName(name.value().toString());
 }
 
 bool Act_StandardProcessOnLoadMessage(DataWindow* window)

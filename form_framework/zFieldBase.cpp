@@ -1,5 +1,6 @@
 #include "form_framework/zFieldBase.h"
 
+#include "core/Database.h"
 #include "core/InputRoutines.h"
 #include "core/MessageBoxes.h"
 #include "form_framework/DataWindow.h"
@@ -104,9 +105,16 @@ QString zFieldBase::FieldError() const { return m_box ? m_box->toolTip() : QStri
 bool zFieldBase::Validate(bool final)
 {
     clearFieldError();
+    m_checkReadFailed = false;
     if (!m_applicable)
         return true;
+    ReadFailureWatch reads;
     const QString message = checks(final);
+    // Nothing a check concluded from a read that failed holds: not "unique", not "not found".
+    if (reads.failed()) {
+        m_checkReadFailed = true;
+        return false;
+    }
     setFieldError(message);
     return message.isEmpty();
 }
@@ -115,6 +123,8 @@ bool zFieldBase::IsValid()
 {
     if (Validate(true))
         return true;
+    if (m_checkReadFailed)
+        return false;
     ShowValidationMessage(FieldError() + QStringLiteral("."));
     if (m_box)
         m_box->setFocus(Qt::OtherFocusReason);

@@ -61,8 +61,11 @@ public:
     // The current validation message; empty while the field is valid.
     QString FieldError() const;
     // Runs the checks (the final one includes FinalValidation); true when the field is valid. The
-    // message becomes the field error; nothing is shown.
+    // message becomes the field error; nothing is shown. A check whose read failed (a look-up that
+    // timed out, a lock) makes the field invalid with no message: the read has told the clerk.
     bool Validate(bool final);
+    // Whether the last Validate stopped on a read that failed.
+    bool CheckReadFailed() const { return m_checkReadFailed; }
     // The final check; on failure shows the error with a full stop in the "Fields Validation" box,
     // puts the focus into the field and returns false.
     bool IsValid() override;
@@ -198,6 +201,7 @@ private:
     QString m_settingName;
     bool m_required = false;
     bool m_applicable = true;
+    bool m_checkReadFailed = false;
     bool m_locked = false;
     bool m_partOfTheQuery = true;
     bool m_unique = false;

@@ -17,6 +17,7 @@
 #include "form_framework/FailureLog.h"
 #include "form_framework/FieldListing.h"
 #include "form_framework/FormSnapshot.h"
+#include "form_framework/InsertOnce.h"
 #include "form_framework/PickerField.h"
 #include "form_framework/RecordBar.h"
 #include "form_framework/ResultList.h"
@@ -103,6 +104,9 @@ ResultList* zInfo::resultList() const { return findMember<ResultList>(m_resultLi
 void zInfo::setMode(FormMode mode)
 {
     m_mode = mode;
+    // An insert in doubt belongs to the record being added; another record asks nothing of it.
+    m_insertLogMark.reset();
+    m_insertSent = PairDictionary();
     if (m_formType == FormType::Record) {
         if (mode == FormMode::Add)
             SetCaption(m_window, QStringLiteral("Add ") + m_formCaption);
@@ -144,9 +148,10 @@ void zInfo::Load()
     const int lockWaits = DatabaseConnection::lockWaits();
     const auto lockMet = [lockWaits] { return DatabaseConnection::lockWaits() != lockWaits; };
     if (m_window->Sizable() && DBConnection()) {
-        std::unique_ptr<Recordset> size = CallProcedure(
-            QStringLiteral("usp_DB_Form_Size_Load"), { { QStringLiteral("DB_App_Form_Name"), m_window->objectName() } });
-        if (size && !size->eof()) {
+        // A size that could not be read (reported) leaves the design size.
+        const RecordsetRead size = CallProcedure(QStringLiteral("usp_DB_Form_Size_Load"),
+            { { QStringLiteral("DB_App_Form_Name"), m_window->objectName() } });
+        if (size.found()) {
             const QVariant width = size->value(QStringLiteral("DB_Width_Twips"));
             const QVariant height = size->value(QStringLiteral("DB_Height_Twips"));
             if (!width.isNull() && !height.isNull() && width.toInt() > 0 && height.toInt() > 0) {
@@ -155,7 +160,6 @@ void zInfo::Load()
                 m_window->resizeTwips(m_storedWidth, m_storedHeight);
             }
         }
-        CloseRecordset(size);
     }
     InitChildForm(m_window, !lockMet());
     if (m_formType == FormType::Record) {
@@ -277,11 +281,11 @@ void zInfo::SetDefaults() { m_window->SetDefaultsProcedure(); }
 bool zInfo::SaveData(bool refreshScreen)
 {
     bool inserting = m_mode == FormMode::Add;
-    if (inserting && m_storedInsertFinder) {
+    if (inserting && (m_storedInsertFinder || m_insertLogMark)) {
         // An earlier save of this record whose answer was lost may have stored it: the checks and
         // the save are then those of an edit of that record, never of a second one.
-        PairDictionary sent;
-        const std::optional<QVariant> stored = m_storedInsertFinder(sent);
+        PairDictionary sent = m_insertSent;
+        const std::optional<QVariant> stored = m_storedInsertFinder ? m_storedInsertFinder(sent) : findInsertInDoubt();
         if (!stored)
             return false;
         if (!stored->isNull()) {
@@ -295,26 +299,34 @@ bool zInfo::SaveData(bool refreshScreen)
         // A server that restarted since the window loaded has dropped the connection: the checks
         // only read, so the first of them that finds it broken runs again on a new one.
         RerunAfterReconnect rerun;
-        if (!CheckFields())
+        // A check whose read failed has told the clerk why (one box): the save stops there, even
+        // when the check itself let the record through, and writes nothing.
+        ReadFailureWatch reads;
+        if (!CheckFields() || reads.failed())
             return false;
         const PairDictionary current = GetFormSnapshot(m_window);
         changes = inserting ? current : GetChangedValues(m_snapshot, current);
         // The save asks for the permission of what it does: a user who may add but not edit cannot
         // go on editing the record they have just added. Every user may fill in their own user
         // record's names and defaults.
-        if (!changes.isEmpty()
-            && !(!inserting && IsOwnUserRecordChange(m_mainTableName, zID() ? zID()->Value() : 0, changes.keys()))
-            && !CheckTablePermission(inserting ? QStringLiteral("Add") : QStringLiteral("Edit"), m_mainTableName, true))
-            return false;
+        if (!changes.isEmpty()) {
+            const std::optional<bool> own = inserting
+                ? std::optional<bool>(false)
+                : IsOwnUserRecordChange(m_mainTableName, zID() ? zID()->Value() : 0, changes.keys());
+            if (!own)
+                return false;
+            if (!*own
+                && !CheckTablePermission(
+                    inserting ? QStringLiteral("Add") : QStringLiteral("Edit"), m_mainTableName, true))
+                return false;
+        }
     }
     const bool changed = !changes.isEmpty();
     if (changed && !inserting) {
         if (!updateLoadedRow(changes))
             return false;
     } else if (changed) {
-        // One statement, which returns the identity it made.
-        const QString sql = BuildInsertSQL(m_mainTableName, changes) + QStringLiteral("\r\nRETURNING ") + m_identityField;
-        const std::optional<QVariant> value = m_insertWriter ? m_insertWriter(changes) : GetSQLValue(sql);
+        const std::optional<QVariant> value = m_insertWriter ? m_insertWriter(changes) : insertRecord(changes);
         if (!value)
             return false;
         if (zID())
@@ -339,6 +351,63 @@ bool zInfo::SaveData(bool refreshScreen)
     return true;
 }
 
+std::optional<QVariant> zInfo::insertRecord(const PairDictionary& values)
+{
+    // One statement, which returns the identity it made.
+    const QString sql = BuildInsertSQL(m_mainTableName, values) + QStringLiteral("\r\nRETURNING ") + m_identityField;
+    const std::optional<qint64> logMark = ChangeLogMark(m_mainTableName, 0);
+    if (!logMark)
+        return std::nullopt;
+    std::optional<QVariant> identity;
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
+    action.run([&] {
+        std::unique_ptr<Recordset> row;
+        if (Act_OpenRecordset(row, sql)) {
+            identity = row->eof() ? QVariant() : row->value(0);
+            return;
+        }
+        if (!(DBConnection() && DBConnection()->connectionLost()))
+            RaiseSilent();
+        // The answer went with the connection: the server may have stored the record. The change
+        // log, read on the connection opened again, tells; while it cannot be read, the next save
+        // asks it before inserting anything.
+        const AppError lost(LastError.Number, LastError.Description, ApplicationTitle());
+        m_insertLogMark = logMark;
+        m_insertSent = values;
+        const std::optional<int> stored = OwnInsertSince(m_mainTableName, *logMark);
+        if (stored && *stored > 0) {
+            ClearPendingError();
+            identity = *stored;
+            m_insertLogMark.reset();
+            return;
+        }
+        if (stored)
+            m_insertLogMark.reset();
+        throw AppError(lost.number(), lost.description() + (stored ? QString() : SavedOnceText()), lost.source());
+    });
+    return identity;
+}
+
+std::optional<QVariant> zInfo::findInsertInDoubt()
+{
+    const std::optional<int> stored = OwnInsertSince(m_mainTableName, m_insertLogMark.value_or(0));
+    if (!stored)
+        return std::nullopt;
+    m_insertLogMark.reset();
+    if (*stored <= 0)
+        return QVariant();
+    const SqlValue rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_mainTableName
+        + QStringLiteral(" WHERE ") + m_identityField + QStringLiteral(" = ") + QString::number(*stored));
+    if (!rows.found())
+        return std::nullopt;
+    if (rows.value().toInt() > 0)
+        return QVariant(*stored);
+    if (!StoreDeletedRecordAgain(*this, *stored))
+        return std::nullopt;
+    return QVariant();
+}
+
 bool zInfo::updateLoadedRow(const PairDictionary& changes)
 {
     // One statement: it writes only while the row holds what the window loaded, and proves it did
@@ -347,6 +416,11 @@ bool zInfo::updateLoadedRow(const PairDictionary& changes)
     const QString sql = BuildUpdateSQL(m_mainTableName, changes) + QStringLiteral("\r\nWHERE ") + Identity()
         + (connection ? m_loadedRow.conditions(connection->facts()) : QString()) + QStringLiteral("\r\nRETURNING 0 AS Error")
         + m_loadedRow.returnedColumns();
+    // Should the answer be lost, the change log's entries after this one tell whether the server
+    // stored the update.
+    const std::optional<qint64> logMark = ChangeLogMark(m_mainTableName, zID() ? zID()->Value() : 0);
+    if (!logMark)
+        return false;
     std::unique_ptr<Recordset> row;
     {
         // Its conditions make a second run harmless: on a connection opened again it still
@@ -365,13 +439,9 @@ bool zInfo::updateLoadedRow(const PairDictionary& changes)
             }
             // The first run's answer went with the connection: the server may have made the
             // change, and the row then holds it rather than what was loaded.
-            m_updatesInDoubt << changes;
+            m_updatesInDoubt << UpdateInDoubt { changes, *logMark };
             if (!updated)
-                throw AppError(LastError.Number,
-                    LastError.Description
-                        + QStringLiteral("\r\nWhether your changes were stored could not be found out; saving them "
-                                         "again stores them once, and never over another user's change."),
-                    ApplicationTitle());
+                throw AppError(LastError.Number, LastError.Description + SavedOnceText(), ApplicationTitle());
         });
         if (!ran)
             return false;
@@ -427,7 +497,7 @@ std::optional<PairDictionary> zInfo::findUpdateInDoubt(bool& failed)
         return std::nullopt;
     const QSet<QString> texts = textColumns();
     for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
-        const PairDictionary written = m_updatesInDoubt.at(i);
+        const PairDictionary written = m_updatesInDoubt.at(i).changes;
         // Only the columns it wrote: a change another user made since to any other column does
         // not make the clerk's stored change any less stored.
         LoadedRow after = m_loadedRow;
@@ -441,6 +511,19 @@ std::optional<PairDictionary> zInfo::findUpdateInDoubt(bool& failed)
         CloseRecordset(row);
         if (holds)
             return written;
+    }
+    // The row no longer holds any of them: someone changed those columns since. The change log
+    // still tells whether the server stored one first (the clerk's change was stored, then
+    // changed), so that it is never reported as not saved.
+    const int identity = zID() ? zID()->Value() : 0;
+    for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
+        const std::optional<bool> own = OwnUpdateSince(m_mainTableName, identity, m_updatesInDoubt.at(i).logMark);
+        if (!own) {
+            failed = true;
+            return std::nullopt;
+        }
+        if (*own)
+            return m_updatesInDoubt.at(i).changes;
     }
     return std::nullopt;
 }
@@ -498,14 +581,14 @@ QString zInfo::recordText() const
 void zInfo::reportRowNotUpdated(StoredSave stored)
 {
     const QString record = recordText();
-    std::optional<QVariant> rows;
+    SqlValue rows = SqlValue::failure();
     {
         RerunAfterReconnect rerun;
         rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_mainTableName + QStringLiteral(" WHERE ") + Identity());
     }
-    if (!rows)
-        return;
-    if (rows->toInt() == 0) {
+    if (!rows.found())
+        return; // reported
+    if (rows.value().toInt() == 0) {
         ShowErrorMessage(QStringLiteral("Unable to Open Recordset\r\n\r\n") + record + QStringLiteral(" no longer exists in the database."));
         return;
     }

@@ -138,6 +138,13 @@ private:
     // row holds, whatever else has changed since. failed: the look-up could not be made, and has
     // been reported.
     std::optional<PairDictionary> findUpdateInDoubt(bool& failed);
+    // After the answer to an insert was lost: the record it stored, from the change log (a null
+    // QVariant when it stored none), or nothing when that could not be read (reported).
+    std::optional<QVariant> findInsertInDoubt();
+    // The window's own insert of a new record: the new identity, or nothing once reported. An
+    // answer lost with the connection is looked up in the change log at once; when that cannot
+    // be read yet, the next save looks again before it inserts anything.
+    std::optional<QVariant> insertRecord(const PairDictionary& values);
     // What a save of the clerk's, whose answer was lost, is known to have stored.
     enum class StoredSave { None = 0, Record = 1, Changes = 2 };
     // That save (its values onto the loaded row) becomes what the window loaded. True when the row
@@ -184,9 +191,18 @@ private:
     QPointer<QWidget> m_parentControl;
     Snapshot m_snapshot;
     LoadedRow m_loadedRow;
-    // The changes of updates of the loaded row whose answer was lost (the connection broke, the
-    // server may have made them), until the row is read again.
-    QList<PairDictionary> m_updatesInDoubt;
+    // An update of the loaded row whose answer was lost (the connection broke, the server may have
+    // made it): its changes, and the newest entry the change log held of the record before it was
+    // sent, so that an entry of the clerk's own after that tells that it was stored.
+    struct UpdateInDoubt {
+        PairDictionary changes;
+        qint64 logMark = 0;
+    };
+    QList<UpdateInDoubt> m_updatesInDoubt;
+    // A plain insert whose answer was lost: the newest entry of the change log before it was sent
+    // and the values it sent. The change log then tells whether the server stored it.
+    std::optional<qint64> m_insertLogMark;
+    PairDictionary m_insertSent;
     // The size to save (twips): the stored size until the user gives the window another one in
     // its normal state. The frame's size when the load ended (the stored size rounded to pixels,
     // or the design size) is not the user's, and saving it would drift the stored size.

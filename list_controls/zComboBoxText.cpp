@@ -497,6 +497,8 @@ bool zComboBoxText::IsValid()
     }
     if (Validate(true))
         return true;
+    if (CheckReadFailed())
+        return false;
     if (m_showButton && m_notInList) {
         const int answer = AskQuestion(QStringLiteral("Cannot find ") + GoodName() + QStringLiteral(" ")
                 + AngleQuote(Text()) + QStringLiteral(".\r\n\r\nWould you like to add it to the database?"),
@@ -965,14 +967,17 @@ void zComboBoxText::loadButtonInfo()
     if (m_tableName.isEmpty() || m_infoLoaded)
         return;
     m_infoLoaded = true;
-    std::unique_ptr<Recordset> info = CallProcedure(QStringLiteral("usp_DB_Get_Info_For_Drop_Down_Button"),
+    RecordsetRead info = CallProcedure(QStringLiteral("usp_DB_Get_Info_For_Drop_Down_Button"),
         { { QStringLiteral("DB_Table_Name"), trimBlanks(m_tableName) } });
-    if (info && !info->eof()) {
+    if (info.failed()) {
+        m_infoLoaded = false; // asked again at the next press
+        return;
+    }
+    if (info.found()) {
         m_recordGoodName = NullToString(info->value(QStringLiteral("DB_Record_Good_Name")));
         m_singleRecordForm = NullToString(info->value(QStringLiteral("Single_Record_Form")));
         m_multipleRecordsForm = NullToString(info->value(QStringLiteral("Multiple_Records_Form")));
     }
-    CloseRecordset(info);
 }
 
 void zComboBoxText::PressButton()

@@ -120,14 +120,21 @@ QString linkRefused(const QString& path)
 constexpr mode_t kInstalledModeMask = 07755;
 
 // The name a file of an update is written under beside its destination until it is whole:
-// "." + the file's name + "." + the six letters or digits mkostemp() puts for "XXXXXX".
-QString stagingPattern(const QString& fileName) { return QStringLiteral(".") + fileName + QStringLiteral(".XXXXXX"); }
+// "." + the file's name + the loader's own mark + the six letters or digits mkostemp() puts for
+// "XXXXXX". The mark keeps it apart from anyone else's hidden copies (".Settings.xml.backup").
+const QString StagingMark = QStringLiteral(".bramblecot-staging.");
+constexpr qsizetype UniqueLength = 6;
+
+QString stagingPattern(const QString& fileName)
+{
+    return QStringLiteral(".") + fileName + StagingMark + QStringLiteral("XXXXXX");
+}
 
 bool isStagingName(const QString& name, const QString& fileName)
 {
     static const QRegularExpression suffix(QStringLiteral("^[A-Za-z0-9]{6}$"));
-    const QString prefix = QLatin1Char('.') + fileName + QLatin1Char('.');
-    return name.size() == prefix.size() + 6 && name.startsWith(prefix)
+    const QString prefix = QLatin1Char('.') + fileName + StagingMark;
+    return name.size() == prefix.size() + UniqueLength && name.startsWith(prefix)
         && suffix.match(name.mid(prefix.size())).hasMatch();
 }
 
@@ -258,10 +265,11 @@ QStringList RemoveStagingLeftovers(const QString& folder, const QStringList& fil
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
-        // "." + name + "." + six: the name is what lies between.
-        if (entry.size() < 9 || !entry.startsWith(QLatin1Char('.')))
+        // "." + name + mark + six: the name is what lies between.
+        const qsizetype around = 1 + StagingMark.size() + UniqueLength;
+        if (entry.size() <= around || !entry.startsWith(QLatin1Char('.')))
             continue;
-        const QString name = entry.mid(1, entry.size() - 8);
+        const QString name = entry.mid(1, entry.size() - around);
         if (!names.contains(name) || !isStagingName(entry, name))
             continue;
         const QString path = dir.filePath(entry);

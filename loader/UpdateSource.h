@@ -62,7 +62,7 @@ private:
 
 // Removes from the folder what installs cut off (the loader killed mid-copy, the machine down) left
 // of the named files: a file under the loader's own temporary name for one of them ("." + name +
-// "." + six letters or digits), regular, of the current user, and not locked by a loader still
+// ".bramblecot-staging." + six letters or digits), regular, of the current user, and not locked by a loader still
 // writing it. Nothing else is touched. Returns the paths removed.
 QStringList RemoveStagingLeftovers(const QString& folder, const QStringList& fileNames);
 

@@ -181,9 +181,9 @@ void frmMain::RunMenuKey(const QString& key)
     }
     // Every other key names a table: DB_Tables is the one list of them, so a table added there
     // (with its search window) is on the menu without a change here.
-    const std::unique_ptr<Recordset> table = OpenRecordset(
+    const RecordsetRead table = OpenRecordset(
         QStringLiteral("SELECT DB_Table_Name FROM DB_Tables WHERE DB_Table_Name = ") + SQLString(key.trimmed()));
-    if (!table)
+    if (table.failed())
         return; // the failed look-up has been reported
     if (table->recordCount() > 0) {
         const QString name = table->valueAt(0, 0).toString();

@@ -62,10 +62,14 @@ bool showLogon()
     return connected;
 }
 
-int identityOf(const std::optional<QVariant>& value, const QString& what)
+int identityOf(const SqlValue& value, const QString& what)
 {
+    // A read that failed has been reported: nothing more is said of it.
+    if (value.failed())
+        RaiseSilent();
     bool ok = false;
-    const int identity = value && !value->isNull() ? qRound(value->toString().trimmed().toDouble(&ok)) : 0;
+    const int identity
+        = value.found() && !value.value().isNull() ? qRound(value.value().toString().trimmed().toDouble(&ok)) : 0;
     if (!ok || identity <= 0)
         throw AppError(ErrToReport, QStringLiteral("Cannot find ") + what + QLatin1Char('.'), ApplicationTitle());
     return identity;

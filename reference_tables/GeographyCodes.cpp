@@ -14,10 +14,9 @@ namespace {
 // (the failure has been shown by OpenRecordset).
 void chooseTheOnlyRow(PickerField* picker, const QString& sql)
 {
-    std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
-    if (rows && rows->recordCount() == 1 && !rows->value(0).isNull())
+    const RecordsetRead rows = OpenRecordset(sql, false);
+    if (!rows.failed() && rows->recordCount() == 1 && !rows->value(0).isNull())
         picker->setValue(rows->value(0).toInt());
-    CloseRecordset(rows);
 }
 
 bool nothingToResolve(const PickerField* picker) { return picker->IsMissing() || picker->Value().toInt() >= 1; }
@@ -79,9 +78,10 @@ void StatesFollowCountry(zComboBoxText* state, zComboBoxText* country, std::func
         const int stateID = state->Value().toInt();
         if (countryID <= 0 || stateID <= 0)
             return {};
-        const std::optional<QVariant> stateCountry
+        const SqlValue stateCountry
             = GetSQLValue(QStringLiteral("SELECT Country_ID FROM States WHERE State_ID = ") + QString::number(stateID));
-        if (!stateCountry || stateCountry->isNull() || stateCountry->toInt() == countryID)
+        // A read that failed has been reported, and the save stops on it (ReadFailureWatch).
+        if (!stateCountry.found() || stateCountry.value().isNull() || stateCountry.value().toInt() == countryID)
             return {};
         return state->GoodName() + QStringLiteral(" ") + AngleQuote(state->Text().trimmed())
             + QStringLiteral(" is not a state of ") + country->GoodName() + QStringLiteral(" ")

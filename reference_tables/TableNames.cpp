@@ -12,12 +12,12 @@ void resolveTableName(zComboBoxText* picker)
 {
     if (picker->IsMissing() || picker->Value().toInt() >= 1)
         return;
-    std::unique_ptr<Recordset> rows = OpenRecordset(
-        QStringLiteral("SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = ") + SQLString(picker->Text().trimmed()),
+    // A read that failed has been reported; the picker is left to its own validation.
+    const RecordsetRead rows = OpenRecordset(QStringLiteral("SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = ")
+            + SQLString(picker->Text().trimmed()),
         false);
-    if (rows && rows->recordCount() == 1 && !rows->value(0).isNull())
+    if (!rows.failed() && rows->recordCount() == 1 && !rows->value(0).isNull())
         picker->setValue(rows->value(0).toInt());
-    CloseRecordset(rows);
 }
 
 } // namespace

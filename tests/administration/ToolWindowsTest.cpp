@@ -565,7 +565,7 @@ TEST_P(ToolWindows, DatabaseChangesCarryExactlyTheCriteriaSet)
                          .valueAt(0, 0)
                          .toInt();
     owner().executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Last_Name = 'Changed' WHERE DB_User_ID = %1").arg(dora));
-    const QString program = GetSQLValue(q("SELECT APP_NAME()")).value_or(QVariant()).toString();
+    const QString program = GetSQLValue(q("SELECT APP_NAME()")).value().toString();
     owner().executeStatement(q("INSERT INTO DB_Applications (DB_Application_Name) SELECT '") + program
         + q("' WHERE NOT EXISTS (SELECT 1 FROM DB_Applications WHERE DB_Application_Name = '") + program + q("')"));
     // The log-in that made the changes above (the program's own, unless it is a clerk's).
@@ -608,8 +608,8 @@ TEST_P(ToolWindows, DatabaseChangesCarryExactlyTheCriteriaSet)
         for (int i = 0; i < sent.size(); ++i)
             EXPECT_TRUE(sent.at(i).trimmed().startsWith(c.parameters.at(i))) << sql.toStdString();
 
-        std::unique_ptr<Recordset> rows = OpenRecordset(sql);
-        ASSERT_TRUE(rows);
+        RecordsetRead rows = OpenRecordset(sql);
+        ASSERT_FALSE(rows.failed());
         // Both engines name the tables as the schema declares them.
         QStringList changes;
         for (int r = 0; r < rows->recordCount(); ++r)

@@ -52,19 +52,17 @@ protected:
     // The identities a procedure call lists, through the program's own command path.
     static QSet<int> listed(const QString& call)
     {
-        std::unique_ptr<Recordset> rows = OpenRecordset(call, false);
+        RecordsetRead rows = OpenRecordset(call, false);
         QSet<int> ids;
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             ids.insert(rows->valueAt(row, 0).toInt());
-        CloseRecordset(rows);
         return ids;
     }
     // The text of a picker's first entry: the second column of the first row.
     static QString pickerText(const QString& call)
     {
-        std::unique_ptr<Recordset> rows = OpenRecordset(call, false);
-        const QString text = rows && rows->recordCount() > 0 ? rows->valueAt(0, 1).toString() : QString();
-        CloseRecordset(rows);
+        RecordsetRead rows = OpenRecordset(call, false);
+        const QString text = !rows.failed() && rows->recordCount() > 0 ? rows->valueAt(0, 1).toString() : QString();
         return text;
     }
     static bool refused(const QString& sql, const std::vector<QVariant>& values = {})
@@ -173,13 +171,12 @@ TEST_P(PeopleDatabase, DefaultGeographyFromTheUserThenTheDatabase)
         = QStringLiteral("UPDATE DB_App_Options SET DB_Default_Country_ID = ?, DB_Default_State_ID = ?, "
                          "DB_Default_City = ?, DB_Default_Area_Code = ? WHERE DB_Database_Code = DB_NAME()");
     const auto geography = [] {
-        std::unique_ptr<Recordset> rows = OpenRecordset(QStringLiteral("EXEC usp_Evd_Get_Default_Geography"), false);
+        RecordsetRead rows = OpenRecordset(QStringLiteral("EXEC usp_Evd_Get_Default_Geography"), false);
         QStringList values;
-        if (rows && rows->recordCount() > 0)
+        if (!rows.failed() && rows->recordCount() > 0)
             for (int column = 0; column < 4; ++column)
                 values << (rows->valueAt(0, column).isNull() ? QStringLiteral("NULL")
                                                              : rows->valueAt(0, column).toString());
-        CloseRecordset(rows);
         return values;
     };
 
@@ -217,8 +214,8 @@ TEST_P(PeopleDatabase, MapPagesCarryTheAddressPercentEncoded)
         "12%20O%27Hare%20%26%20%22Sons%22%20Rd%2C%20Z%C3%BCrich%2C%20IL%2C%2060601%2C%20United%20States");
 
     const auto page = [](const QString& call) {
-        const std::optional<QVariant> url = GetSQLValue(call);
-        return url ? url->toString() : QStringLiteral("<none>");
+        const SqlValue url = GetSQLValue(call);
+        return url.found() ? url.value().toString() : QStringLiteral("<none>");
     };
     EXPECT_EQ(page(QStringLiteral("EXEC usp_Evd_URL_Map_Yahoo @Address_ID = %1").arg(address)),
         QStringLiteral("https://search.yahoo.com/local/s?p=") + encoded);
@@ -257,10 +254,11 @@ TEST_P(PeopleDatabase, AClerkReadsAndWritesPeopleThroughTheProcedures)
     EXPECT_EQ(pickerText(QStringLiteral("EXEC usp_Evd_DropDown_People")), QStringLiteral("Lane, Ada"));
     EXPECT_EQ(pickerText(QStringLiteral("EXEC usp_Evd_DropDown_Addresses")), QStringLiteral("1 Elm St, Salem"));
     EXPECT_EQ(pickerText(QStringLiteral("EXEC usp_Evd_DropDown_Telephones")), QStringLiteral("(1) 2"));
-    EXPECT_TRUE(GetSQLValue(QStringLiteral("EXEC usp_Evd_Get_Default_Geography")).has_value());
+    EXPECT_TRUE(GetSQLValue(QStringLiteral("EXEC usp_Evd_Get_Default_Geography")).found());
     const int address = run(QStringLiteral("SELECT MAX(Address_ID) FROM Addresses")).valueAt(0, 0).toInt();
     EXPECT_TRUE(GetSQLValue(QStringLiteral("EXEC usp_Evd_URL_Map_Yahoo @Address_ID = %1").arg(address))
-                    ->toString()
+                    .value()
+                    .toString()
                     .endsWith(QStringLiteral("1%20Elm%20St%2C%20Salem%2C%20United%20States")));
     EXPECT_TRUE(Prompts().boxes.empty());
 }

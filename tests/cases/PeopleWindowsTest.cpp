@@ -423,8 +423,8 @@ TEST_P(PeopleWindows, TheStateListFollowsTheCountryAndAStateOfAnotherCountryIsRe
     };
     const auto statesOf = [](const QString& where) {
         QSet<int> identities;
-        const std::unique_ptr<Recordset> rows = OpenRecordset(QStringLiteral("SELECT State_ID FROM States") + where);
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        const RecordsetRead rows = OpenRecordset(QStringLiteral("SELECT State_ID FROM States") + where);
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             identities.insert(rows->valueAt(row, 0).toInt());
         return identities;
     };
@@ -630,9 +630,9 @@ TEST_P(PeopleWindows, MapEntriesReachTheWebViewer)
                                               "VALUES (%1, '1 Elm St', 'Salem') RETURNING Address_ID")
                                    .arg(us));
     const QString yahoo
-        = GetSQLValue(QStringLiteral("EXEC usp_Evd_URL_Map_Yahoo @Address_ID = %1").arg(address))->toString();
+        = GetSQLValue(QStringLiteral("EXEC usp_Evd_URL_Map_Yahoo @Address_ID = %1").arg(address)).value().toString();
     const QString mapQuest
-        = GetSQLValue(QStringLiteral("EXEC usp_Evd_URL_Map_MapQuest @Address_ID = %1").arg(address))->toString();
+        = GetSQLValue(QStringLiteral("EXEC usp_Evd_URL_Map_MapQuest @Address_ID = %1").arg(address)).value().toString();
     ASSERT_TRUE(yahoo.contains(QStringLiteral("Salem")));
 
     DeclaredRecordWindow* record = openEdit(QStringLiteral("frmAddress"), address);

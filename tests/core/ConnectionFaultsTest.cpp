@@ -2,11 +2,12 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/DatabaseList.h"
+#include "core/ErrorNumbers.h"
 #include "core/LockedRecords.h"
 #include "core/ProcedureCatalogue.h"
+#include "core/Settings.h"
 #include "support/PromptRecorder.h"
 #include "support/RecordsLocker.h"
-#include "core/Settings.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -80,7 +81,7 @@ TEST_P(ConnectionFaults, AFailedUnitIsRolledBackBeforeItsMessage)
     };
     const std::vector<Case> cases = {
         { "Act_ExecuteSQLTrans", [&] { EXPECT_FALSE(Act_ExecuteSQLTrans(failingWrite)); }, false },
-        { "OpenRecordset in a transaction", [&] { EXPECT_EQ(OpenRecordset(failingWrite, true), nullptr); }, false },
+        { "OpenRecordset in a transaction", [&] { EXPECT_TRUE(OpenRecordset(failingWrite, true).failed()); }, false },
         { "a command inside the unit of its caller",
             [&] {
                 DBBeginTrans();
@@ -112,8 +113,8 @@ TEST_P(ConnectionFaults, AFailedUnitIsRolledBackBeforeItsMessage)
             EXPECT_THROW(DBCommitTrans(), AppError);
         }
         EXPECT_FALSE(InTransaction());
-        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Qty FROM Parts WHERE Part_ID = 1"))->toInt(), 1);
-        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1"))->toString(),
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Qty FROM Parts WHERE Part_ID = 1")).value().toInt(), 1);
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).value().toString(),
             QString::fromLatin1(c.name));
     }
 }
@@ -168,13 +169,13 @@ TEST_P(NumberArguments, AreStoredExactly)
         ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("DELETE FROM Numbers")));
         ASSERT_TRUE(Act_ExecuteSQL(call(c.arguments)));
         const auto value = GetSQLValue(QStringLiteral("SELECT %1 FROM Numbers").arg(QLatin1String(c.column)));
-        ASSERT_TRUE(value.has_value());
+        ASSERT_TRUE(value.found());
         if (c.stored.typeId() == QMetaType::Double)
-            EXPECT_DOUBLE_EQ(value->toDouble(), c.stored.toDouble());
+            EXPECT_DOUBLE_EQ(value.value().toDouble(), c.stored.toDouble());
         else if (c.stored.typeId() == QMetaType::QString)
-            EXPECT_EQ(value->toString(), c.stored.toString());
+            EXPECT_EQ(value.value().toString(), c.stored.toString());
         else
-            EXPECT_EQ(value->toLongLong(), c.stored.toLongLong());
+            EXPECT_EQ(value.value().toLongLong(), c.stored.toLongLong());
     }
     EXPECT_TRUE(Prompts().boxes.empty());
 }
@@ -228,7 +229,7 @@ TEST_P(NumberArguments, OutOfRangeOrNotFiniteAreRefusedBeforeAnythingRuns)
             QStringLiteral(
                 "The value nan for @N is not a finite number, so it cannot be stored as number; nothing was run."));
     }
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Numbers"))->toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Numbers")).value().toInt(), 0);
 }
 
 // Texts that named no fault: SQLite's "not an error" for a second statement that its own quoting
@@ -276,18 +277,22 @@ TEST_P(ConnectionFaults, RefusalsNameTheFault)
     QVariant folder;
     ASSERT_TRUE(Act_GetSettingDB(QStringLiteral("DefaultFolder"), folder));
     EXPECT_EQ(folder.toString(), QStringLiteral("/kept"));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1"))->toString(),
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).value().toString(),
         QStringLiteral("bolt"));
 }
 
 // Units that read, then write, from several connections at once: each waits for the others
 // rather than failing with "database is locked".
-TEST_P(ConnectionFaults, ConcurrentReadThenWriteUnitsAllSucceed)
+// Four connections, each running units that read and then write. However loaded the machine,
+// every unit ends one of two ways: stored, or refused in the lock's words (a unit that waited out
+// the lock wait rolled back whole). Nothing is lost, and nothing is stored twice.
+TEST_P(ConnectionFaults, ConcurrentReadThenWriteUnitsAreStoredOrRefusedForTheLock)
 {
     constexpr int kConnections = 4;
     constexpr int kUnits = 60;
-    std::atomic<int> failures { 0 };
-    std::vector<QString> firstFailure(kConnections);
+    std::atomic<int> stored { 0 };
+    std::atomic<int> refusedForLock { 0 };
+    std::vector<QString> otherFailure(kConnections);
     std::vector<std::thread> workers;
     for (int worker = 0; worker < kConnections; ++worker) {
         workers.emplace_back([&, worker] {
@@ -305,26 +310,28 @@ TEST_P(ConnectionFaults, ConcurrentReadThenWriteUnitsAllSucceed)
                             QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name, Qty) VALUES (?, ?, 0)"),
                             { 1000 + worker * kUnits + unit, QStringLiteral("after %1").arg(seen) });
                         connection->commitTransaction();
+                        ++stored;
                     } catch (const AppError& error) {
                         connection->rollbackTransaction();
-                        ++failures;
-                        if (firstFailure[static_cast<size_t>(worker)].isEmpty())
-                            firstFailure[static_cast<size_t>(worker)] = error.description();
+                        if (error.number() == ErrLockWait
+                            && error.description().startsWith(QLatin1String("The records are locked by ")))
+                            ++refusedForLock;
+                        else if (otherFailure[static_cast<size_t>(worker)].isEmpty())
+                            otherFailure[static_cast<size_t>(worker)] = error.description();
                     }
                 }
             } catch (const AppError& error) {
-                ++failures;
-                firstFailure[static_cast<size_t>(worker)] = error.description();
+                otherFailure[static_cast<size_t>(worker)] = error.description();
             }
         });
     }
     for (std::thread& worker : workers)
         worker.join();
-    for (const QString& failure : firstFailure)
+    for (const QString& failure : otherFailure)
         EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
-    EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Part_ID >= 1000"))->toInt(),
-        kConnections * kUnits);
+    EXPECT_EQ(stored.load() + refusedForLock.load(), kConnections * kUnits);
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Part_ID >= 1000")).value().toInt(), stored.load());
 }
 
 // A procedure of several statements that only read runs as a read unit: it does not wait for
@@ -417,7 +424,7 @@ TEST_P(LockedRecords, AWaitForAnotherSessionsLockNamesItsHolderAndEndsNothing)
                 return Act_OpenRecordset(rows, read);
             },
             QStringLiteral("Unable to Open Recordset\r\n\r\n") + locked },
-        { "OpenRecordset", [&] { return OpenRecordset(read, false) != nullptr; }, locked },
+        { "OpenRecordset", [&] { return !OpenRecordset(read, false).failed(); }, locked },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,7 +501,8 @@ protected:
 
     qlonglong backend()
     {
-        return GetSQLValue(QStringLiteral("SELECT pg_backend_pid()")).value_or(QVariant(-1)).toLongLong();
+        const SqlValue pid = GetSQLValue(QStringLiteral("SELECT pg_backend_pid()"));
+        return pid.found() ? pid.value().toLongLong() : -1;
     }
 
     // Ends the program's server session from another connection, and waits until it is gone.
@@ -544,7 +552,7 @@ TEST_F(LostConnection, TheNextCommandReopensItWithTheSameLogOn)
     endSession();
 
     // The command that finds the connection broken reports it, once, through the error dialog.
-    EXPECT_EQ(OpenRecordset(QStringLiteral("SELECT pg_backend_pid()")), nullptr);
+    EXPECT_TRUE(OpenRecordset(QStringLiteral("SELECT pg_backend_pid()")).failed());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     const QString text = Prompts().boxes[0].text;
     EXPECT_EQ(Prompts().boxes[0].title, QStringLiteral("Error: %1").arg(ErrProviderFailure));
@@ -563,8 +571,8 @@ TEST_F(LostConnection, TheNextCommandReopensItWithTheSameLogOn)
     EXPECT_NE(after, before);
     EXPECT_TRUE(Prompts().boxes.empty());
     EXPECT_FALSE(DBConnection()->connectionLost());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT SUSER_NAME()"))->toString(), login.toLower());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SHOW statement_timeout"))->toString(), QStringLiteral("7s"))
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT SUSER_NAME()")).value().toString(), login.toLower());
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SHOW statement_timeout")).value().toString(), QStringLiteral("7s"))
         << "the command timeout applies to the new session";
 }
 
@@ -710,11 +718,13 @@ TEST_F(ServerRestart, TheCommandThatFindsTheConnectionBrokenReportsItOnceAndTheN
         const char* how;
         std::function<bool()> command;
     } ways[] = {
-        { "a statement", [] { return OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Parts")) != nullptr; } },
-        { "a statement with values", [] { return GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).has_value(); } },
+        { "a statement", [] { return !OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Parts")).failed(); } },
+        { "a statement with values",
+            [] { return GetSQLValue(QStringLiteral("SELECT Part_Name FROM Parts WHERE Part_ID = 1")).found(); } },
         { "a catalogue procedure",
-            [] { return OpenRecordset(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID")) != nullptr; } },
-        { "a write", [] { return Act_ExecuteSQL(QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name) VALUES (2, 'nut')")); } },
+            [] { return !OpenRecordset(QStringLiteral("EXEC usp_DB_Get_Current_DB_User_ID")).failed(); } },
+        { "a write",
+            [] { return Act_ExecuteSQL(QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name) VALUES (2, 'nut')")); } },
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.how);

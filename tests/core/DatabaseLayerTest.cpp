@@ -32,7 +32,8 @@ protected:
 
     long long count(const QString& table)
     {
-        return GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + table).value_or(QVariant(-1)).toLongLong();
+        const SqlValue rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        return rows.found() ? rows.value().toLongLong() : -1;
     }
 };
 
@@ -41,26 +42,52 @@ TEST_P(DatabaseLayer, GetSQLValueTellsNoRowFromNullAndTrimsText)
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Gadgets (Gadget_ID, Gadget_Name) VALUES (1, '  padded  ')")));
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Gadgets (Gadget_ID, Gadget_Name) VALUES (2, NULL)")));
 
-    EXPECT_FALSE(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 99")).has_value());
+    const SqlValue none = GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 99"));
+    EXPECT_TRUE(none.noRow());
+    EXPECT_FALSE(none.failed());
     const auto null = GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 2"));
-    ASSERT_TRUE(null.has_value());
-    EXPECT_TRUE(null->isNull());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 1"))->toString(), QStringLiteral("padded"));
+    ASSERT_TRUE(null.found());
+    EXPECT_TRUE(null.value().isNull());
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = 1")).value().toString(),
+        QStringLiteral("padded"));
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
+// A read that failed is told apart from one that found no row, by every read routine, and anyone
+// watching for a failed read (a save's checks) sees it.
 TEST_P(DatabaseLayer, AFailingQueryIsReportedOnceAsOpenRecordset)
 {
-    EXPECT_FALSE(GetSQLValue(QStringLiteral("SELECT Missing_Column FROM Gadgets")).has_value());
+    ReadFailureWatch reads;
+    const SqlValue value = GetSQLValue(QStringLiteral("SELECT Missing_Column FROM Gadgets"));
+    EXPECT_TRUE(value.failed());
+    EXPECT_FALSE(value.noRow());
+    EXPECT_FALSE(value.found());
+    EXPECT_TRUE(reads.failed());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("Unable to Open Recordset\r\n\r\n")));
     EXPECT_EQ(Prompts().boxes[0].title, QStringLiteral("Error"));
 }
 
+TEST_P(DatabaseLayer, ARecordsetReadTellsNoRowsFromAFailure)
+{
+    ReadFailureWatch reads;
+    const RecordsetRead none = CallProcedure(QStringLiteral("usp_DB_Form_Size_Load"),
+        { { QStringLiteral("DB_App_Form_Name"), QStringLiteral("frmNoSuchWindow") } });
+    EXPECT_FALSE(none.failed());
+    EXPECT_TRUE(none.noRow());
+    EXPECT_FALSE(reads.failed());
+    Prompts().answer(MsgBox::Yes);
+    const RecordsetRead failed = OpenRecordset(QStringLiteral("SELECT Missing_Column FROM Gadgets"));
+    EXPECT_TRUE(failed.failed());
+    EXPECT_FALSE(failed.noRow());
+    EXPECT_FALSE(failed.found());
+    EXPECT_TRUE(reads.failed());
+}
+
 TEST_P(DatabaseLayer, OpenRecordsetOfACommandWithoutRowsShowsTheErrorDialog)
 {
     Prompts().answer(MsgBox::Yes);
-    EXPECT_EQ(OpenRecordset(QStringLiteral("UPDATE Gadgets SET Gadget_Name = 'x'")), nullptr);
+    EXPECT_TRUE(OpenRecordset(QStringLiteral("UPDATE Gadgets SET Gadget_Name = 'x'")).failed());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("Recordset is closed\r\nMessage: Make sure you open stored "
                                                                    "procedures Forward Only.")));
@@ -138,9 +165,9 @@ TEST_P(DatabaseLayer, ProcedureCallsAreCheckedAgainstTheCatalogue)
 TEST_P(DatabaseLayer, PositionalValuesTakeTheDeclaredParameterOrder)
 {
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("EXEC usp_DB_Setting_Save 'DefaultFolder', @Setting_Value = 'O''Brien'")));
-    const std::optional<QVariant> value = GetSQLValue(QStringLiteral("EXEC usp_DB_Setting_Get 'DefaultFolder'"));
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->toString(), QStringLiteral("O'Brien"));
+    const SqlValue value = GetSQLValue(QStringLiteral("EXEC usp_DB_Setting_Get 'DefaultFolder'"));
+    ASSERT_TRUE(value.found());
+    EXPECT_EQ(value.value().toString(), QStringLiteral("O'Brien"));
     EXPECT_TRUE(Prompts().boxes.empty());
 }
 
@@ -252,7 +279,10 @@ TEST_P(DatabaseLayer, PermissionsComeFromAdministratorThenOwnRowThenDefault)
 {
     // A clerk who is no administrator: Rename Files defaults to refused, All Tables to permitted.
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")));
-    auto permission = [](const QString& sql) { return GetSQLValue(sql).value_or(QVariant(QStringLiteral("no row"))); };
+    auto permission = [](const QString& sql) {
+        const SqlValue value = GetSQLValue(sql);
+        return value.found() ? value.value() : QVariant(QStringLiteral("no row"));
+    };
     const QString action = QStringLiteral("EXEC usp_DB_Get_DB_Action_Permission @DB_Action_Code = 'RenameFiles'");
     const QString report = QStringLiteral("EXEC usp_DB_Get_DB_Report_Permission @DB_Report_Code = 'AllTables'");
     const QString table = QStringLiteral("EXEC usp_DB_Get_DB_Table_Permission @DB_Table_Action_Name = 'View', @DB_Table_Name = 'DB_Users'");
@@ -288,15 +318,17 @@ TEST_P(DatabaseLayer, WindowSizesAndFormsComeBackPerUser)
     ASSERT_EQ(rs->recordCount(), 1);
     EXPECT_EQ(rs->value(QStringLiteral("DB_Width_Twips")).toInt(), 9100);
     EXPECT_EQ(rs->value(QStringLiteral("DB_Height_Twips")).toInt(), 6100);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("EXEC usp_DB_Multiple_Records_Form_For_Table @DB_Table_Name = 'DB_Users'"))->toString(),
-              QStringLiteral("frmUsers"));
+    EXPECT_EQ(GetSQLValue(QStringLiteral("EXEC usp_DB_Multiple_Records_Form_For_Table @DB_Table_Name = 'DB_Users'"))
+                  .value()
+                  .toString(),
+        QStringLiteral("frmUsers"));
 }
 
 TEST_P(DatabaseLayer, SampleDataLoadsOnceAndTwiceAlike)
 {
     LoadSampleData(*DBConnection());
     const auto count = [](const char* table) {
-        return GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))->toInt();
+        return GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).value().toInt();
     };
     const int statuses = count("Case_Statuses");
     const int states = count("States");
@@ -306,7 +338,9 @@ TEST_P(DatabaseLayer, SampleDataLoadsOnceAndTwiceAlike)
     LoadSampleData(*DBConnection());
     EXPECT_EQ(count("Case_Statuses"), statuses);
     EXPECT_EQ(count("States"), states);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Color_RGB_Value FROM Colors WHERE Color_Name = 'blue'"))->toInt(), 255 * 65536)
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Color_RGB_Value FROM Colors WHERE Color_Name = 'blue'")).value().toInt(),
+        255 * 65536)
         << "a colour number is red + 256 x green + 65536 x blue";
 }
 

@@ -170,6 +170,24 @@ TEST(CreateLoginCommand, RefusesAPasswordTheLogonWindowCouldNeverSend)
     EXPECT_EQ(logins(), before);
 }
 
+// A mistyped database name makes no new, empty database: the file is named in the refusal.
+TEST(CreateLoginCommand, RefusesADatabaseFileThatDoesNotExist)
+{
+    TestDatabase database(Engine::SQLite);
+    const QString mistyped = database.target().databaseName + QStringLiteral("x");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(BRAMBLECOT_MAIN_PATH),
+        { QStringLiteral("--create-login"), mistyped, QStringLiteral("day_clerk"), QStringLiteral("--trusted") });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAll()),
+        QStringLiteral("Cannot add the log-in: The database file ") + mistyped + QStringLiteral(" does not exist.\n"));
+    EXPECT_FALSE(QFileInfo::exists(mistyped));
+}
+
 // On a terminal the password prompt shows only once the terminal has stopped echoing: a clerk who
 // types as soon as the prompt shows never has the password displayed. The test keeps the
 // terminal's output full, so the program's first write to it waits; the echo must be off by then.

@@ -42,8 +42,8 @@ protected:
     // The stored row, every column as text (NULL as "NULL", Booleans 0/1).
     QStringList stored(const ProcedureArguments& arguments)
     {
-        std::unique_ptr<Recordset> row = CallProcedure(kProcedure, arguments);
-        if (!row || row->recordCount() != 1)
+        RecordsetRead row = CallProcedure(kProcedure, arguments);
+        if (row.failed() || row->recordCount() != 1)
             return { QStringLiteral("no row") };
         QStringList texts;
         for (int column = 0; column < row->fieldCount(); ++column) {
@@ -128,17 +128,17 @@ TEST_P(ProcedureCalls, UnknownProceduresAndParametersAreRefusedAsAnExecTextIs)
         EXPECT_TRUE(Prompts().boxes[0].text.endsWith(QStringLiteral("\r\n\r\n") + c.message))
             << Prompts().boxes[0].text.toStdString();
     }
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Typed_Values")).value_or(-1).toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Typed_Values")).value(), 0);
 }
 
 TEST_P(ProcedureCalls, TheObserverAndTheErrorDialogSeeTheCallAsItsText)
 {
     QStringList sent;
     SetCommandObserver([&sent](const QString& sql) { sent << sql; });
-    const std::optional<QVariant> value = GetProcedureValue(kProcedure, { { "T", QStringLiteral("  it's  ") }, { "I", 4 } });
+    const SqlValue value = GetProcedureValue(kProcedure, { { "T", QStringLiteral("  it's  ") }, { "I", 4 } });
     SetCommandObserver(nullptr);
-    ASSERT_TRUE(value.has_value());
-    EXPECT_EQ(value->toString(), QStringLiteral("it's")) << "the first column, trimmed as GetSQLValue trims";
+    ASSERT_TRUE(value.found());
+    EXPECT_EQ(value.value().toString(), QStringLiteral("it's")) << "the first column, trimmed as GetSQLValue trims";
     EXPECT_EQ(sent, QStringList { QStringLiteral("EXEC usp_Test_Typed_Values @T = '  it''s  ', @I = 4") });
     EXPECT_EQ(stored({ { "T", QStringLiteral("  it's  ") } }).at(0), QStringLiteral("  it's  ")) << "bound as given";
 }

@@ -207,9 +207,9 @@ TEST_P(RecordsetValues, EveryValueReadsBackExactly)
         }
     }
 
-    const std::unique_ptr<Recordset> result = OpenRecordset(QStringLiteral(
+    const RecordsetRead result = OpenRecordset(QStringLiteral(
         "SELECT Row_No, Whole, Amount, Day, Moment, Flag, Note, Real_Value FROM Kept_Values ORDER BY Row_No"));
-    ASSERT_NE(result, nullptr);
+    ASSERT_FALSE(result.failed());
     ASSERT_EQ(result->recordCount(), kRounds * static_cast<int>(rows.size()));
     const ColumnType types[] = { ColumnType::Integer, ColumnType::Integer, ColumnType::Currency, ColumnType::Date,
         ColumnType::DateTime, ColumnType::Boolean, ColumnType::Text, ColumnType::Double };

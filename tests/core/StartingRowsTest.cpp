@@ -32,7 +32,7 @@ protected:
     static QVariant value(const QString& sql)
     {
         const auto found = GetSQLValue(sql);
-        return found ? *found : QVariant(QStringLiteral("no row"));
+        return found.found() ? found.value() : QVariant(QStringLiteral("no row"));
     }
     static int number(const QString& sql) { return value(sql).toInt(); }
     static int countryID(const char* code2)

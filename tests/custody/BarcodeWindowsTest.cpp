@@ -107,7 +107,7 @@ protected:
     // The inserted actions, oldest first: subject, performer and the item location if any.
     QStringList insertedActions()
     {
-        std::unique_ptr<Recordset> rows = OpenRecordset(
+        RecordsetRead rows = OpenRecordset(
             QStringLiteral("SELECT CASE WHEN a.Item_ID IS NOT NULL THEN 'Item ' || CAST(a.Item_ID AS TEXT) "
                            "WHEN a.Case_ID IS NOT NULL THEN 'Case ' || CAST(a.Case_ID AS TEXT) "
                            "ELSE 'Batch ' || CAST(a.Batch_ID AS TEXT) END, a.Performed_By_Employee_ID, l.Location_ID "
@@ -115,11 +115,10 @@ protected:
                            "ORDER BY a.Item_Action_ID"),
             false);
         QStringList actions;
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             actions << QStringLiteral("%1 by %2 at %3")
                            .arg(rows->valueAt(row, 0).toString(), rows->valueAt(row, 1).toString(),
                                rows->valueAt(row, 2).isNull() ? QStringLiteral("-") : rows->valueAt(row, 2).toString());
-        CloseRecordset(rows);
         return actions;
     }
     void setRun(bool useBarcode, int performer)
@@ -278,10 +277,11 @@ TEST_P(BarcodeWindows, ALongListIsResolvedInOneStatementEachRowAsItsOwnLookUpFin
     ASSERT_EQ(resolved.size(), list.size());
     for (size_t row = 0; row < list.size(); ++row) {
         SCOPED_TRACE(list[row].first.toStdString());
-        const std::optional<QVariant> alone = list[row].second.isEmpty() ? std::nullopt : GetSQLValue(list[row].second);
+        const SqlValue alone = list[row].second.isEmpty() ? SqlValue::none() : GetSQLValue(list[row].second);
         const QTreeWidgetItem* line = window->lvwBarcodes->topLevelItem(static_cast<int>(row));
-        EXPECT_EQ(line->text(frmBarcodes::ValueColumn), alone ? alone->toString() : QStringLiteral("???"));
-        EXPECT_EQ(resolved[row].identity > 0, alone.has_value());
+        EXPECT_EQ(
+            line->text(frmBarcodes::ValueColumn), alone.found() ? alone.value().toString() : QStringLiteral("???"));
+        EXPECT_EQ(resolved[row].identity > 0, alone.found());
     }
     EXPECT_EQ(window->lvwBarcodes->topLevelItem(5)->text(frmBarcodes::ValueColumn), QString::number(notification));
     EXPECT_TRUE(Prompts().boxes.empty());
@@ -459,10 +459,9 @@ TEST_P(BarcodeWindows, OpenListsShowWhatABulkRunStored)
 {
     const auto identities = [this](const QString& sql) {
         QStringList found;
-        std::unique_ptr<Recordset> rows = OpenRecordset(sql, false);
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        RecordsetRead rows = OpenRecordset(sql, false);
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             found << rows->valueAt(row, 0).toString();
-        CloseRecordset(rows);
         found.sort();
         return found;
     };
@@ -524,9 +523,9 @@ TEST_P(BarcodeWindows, BulkRunStoresTheDateAsWrittenWhateverTheDesktopsDateOrder
     setRun(true, -1);
     window->ProcessAll(bulk);
     QLocale::setDefault(before);
-    std::unique_ptr<Recordset> stored = OpenRecordset(
+    RecordsetRead stored = OpenRecordset(
         QStringLiteral("SELECT Item_Action_Date_Time, Item_Action_Description FROM Item_Actions"), false);
-    ASSERT_TRUE(stored && stored->recordCount() == 1);
+    ASSERT_TRUE(!stored.failed() && stored->recordCount() == 1);
     EXPECT_EQ(stored->valueAt(0, 0).toDateTime(), QDateTime(QDate(2026, 4, 3), QTime(14, 5)));
     EXPECT_EQ(stored->valueAt(0, 1).toString(), QStringLiteral("Moved to O'Brien's shelf"));
 }

@@ -359,7 +359,7 @@ TEST_P(BatchWindows, BatchShowsItsRecordCodeAfterTheFirstSave)
     EXPECT_EQ(window->codeLabel(1)->Value(), code);
     EXPECT_EQ(window->codeLabel(0)->Value(), QLatin1Char('*') + code + QLatin1Char('*'));
     EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Batch_Description FROM Batches WHERE Batch_ID = %1").arg(id))
-                  .value_or(QVariant())
+                  .value()
                   .toString(),
         QStringLiteral("Mary O'Brien's box"));
     EXPECT_FALSE(field<zComboBoxText>(window, "zcbtBatchType")->ShowButton());

@@ -134,7 +134,7 @@ protected:
             }
         }
         // The connection is still usable after every refusal.
-        EXPECT_TRUE(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Items")).has_value());
+        EXPECT_TRUE(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Items")).found());
     }
 };
 

@@ -159,21 +159,20 @@ TEST_P(ItemActionWindows, InsertProcedureWritesOneSubjectAndItsLocationTogether)
         const int actionsBefore = count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions"));
         const int locationsBefore = count(QStringLiteral("SELECT COUNT(*) FROM Item_Locations"));
         Prompts().clear();
-        std::unique_ptr<Recordset> result = OpenRecordset(c.call);
-        EXPECT_EQ(result != nullptr, c.accepted) << lastMessage().toStdString();
+        RecordsetRead result = OpenRecordset(c.call);
+        EXPECT_EQ(!result.failed(), c.accepted) << lastMessage().toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")), actionsBefore + (c.accepted ? 1 : 0));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Locations")), locationsBefore + c.locations);
-        if (result && c.accepted) {
+        if (!result.failed() && c.accepted) {
             const int id = result->valueAt(0, 0).toInt();
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_ID = %1 "
                                            "AND Item_Action_Description = 'It''s here'")
                                 .arg(id)),
                 1);
         }
-        CloseRecordset(result);
     }
     Prompts().clear();
-    EXPECT_EQ(OpenRecordset(call(itemOnly, -1, store, shelf)), nullptr);
+    EXPECT_TRUE(OpenRecordset(call(itemOnly, -1, store, shelf)).failed());
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("needs the employee who performed it")))
         << lastMessage().toStdString();
 }

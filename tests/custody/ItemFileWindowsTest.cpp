@@ -129,7 +129,7 @@ protected:
                                                      "x JOIN DB_Files n ON n.DB_File_ID = x.DB_File_ID JOIN DB_Folders "
                                                      "f ON f.DB_Folder_ID = n.DB_Folder_ID WHERE x.Item_File_ID = %1")
                                           .arg(itemFile));
-        return path && !path->isNull() ? path->toString() : QString();
+        return path.found() && !path.value().isNull() ? path.value().toString() : QString();
     }
     DeclaredRecordWindow* openNewFor(int itemId)
     {

@@ -26,11 +26,10 @@ protected:
     // Identity to text, as the location picker lists them.
     static QMap<int, QString> pickerEntries()
     {
-        std::unique_ptr<Recordset> rows = OpenRecordset(QStringLiteral("EXEC usp_Evd_DropDown_Locations"), false);
+        RecordsetRead rows = OpenRecordset(QStringLiteral("EXEC usp_Evd_DropDown_Locations"), false);
         QMap<int, QString> entries;
-        for (int row = 0; rows && row < rows->recordCount(); ++row)
+        for (int row = 0; !rows.failed() && row < rows->recordCount(); ++row)
             entries.insert(rows->valueAt(row, 0).toInt(), rows->valueAt(row, 1).toString());
-        CloseRecordset(rows);
         return entries;
     }
 };
@@ -49,8 +48,10 @@ TEST_P(LocationTree, PickerShowsEachLocationOnceThroughItsParents)
     EXPECT_EQ(entries.value(bin), QStringLiteral("Room 1 / Shelf 2 / Bin 3"));
     EXPECT_EQ(entries.value(garage), QStringLiteral("Garage"));
     EXPECT_EQ(entries.size(), 4);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Location_Name FROM Full_Name_Locations WHERE Location_ID = %1").arg(bin))
-                  ->toString(),
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Location_Name FROM Full_Name_Locations WHERE Location_ID = %1").arg(bin))
+            .value()
+            .toString(),
         QStringLiteral("Room 1 / Shelf 2 / Bin 3"));
 }
 

@@ -81,6 +81,9 @@ protected:
         EXPECT_EQ(Terminations().calls, 0);
     }
 
+    int actionType() { return count(QStringLiteral("SELECT MIN(Item_Action_Type_ID) FROM Item_Action_Types")); }
+    int employee() { return count(QStringLiteral("SELECT MIN(Employee_ID) FROM Employees")); }
+
     int item = 0;
     int action = 0;
     std::optional<RecordsLocker> locker;
@@ -175,6 +178,62 @@ TEST_P(LockedWindows, ASaveWhileTheTableIsLockedKeepsTheChangeAndSaysWhoHoldsIt)
                         .arg(action)
                         .arg(SQLString(typed))),
         1);
+}
+
+// A save that meets another session's lock, wherever it meets it (a check's read, the write), and
+// whether or not the lock ends while the box is up: one box saying who holds the records, nothing
+// written, the clerk's change kept in the window. A check's read that failed never passes for a
+// check that found nothing ("no other item has that number", "the property type no longer exists").
+TEST_P(LockedWindows, ASaveThatMeetsALockShowsOneBoxAndWritesNothing)
+{
+    RegisterItemWindows();
+    const struct {
+        const char* name;
+        bool newAction; // a new item action (written once); otherwise an edit of the item's number
+        const char* lock;
+        const char* sqliteBegin;
+        bool endsWhileShown;
+    } rows[] = {
+        { "an edit whose uniqueness check meets the lock", false, "LOCK TABLE Items IN ACCESS EXCLUSIVE MODE",
+            "BEGIN EXCLUSIVE", false },
+        { "an edit whose check meets a lock that ends while the box is up", false,
+            "LOCK TABLE Items IN ACCESS EXCLUSIVE MODE", "BEGIN EXCLUSIVE", true },
+        { "a new action whose write meets the lock", true, "LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE",
+            "BEGIN IMMEDIATE", false },
+        { "a new action whose write meets a lock that ends while the box is up", true,
+            "LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE", "BEGIN IMMEDIATE", true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int actionsBefore = count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions"));
+        DeclaredRecordWindow* window = nullptr;
+        if (row.newAction) {
+            window = qobject_cast<DeclaredRecordWindow*>(
+                OpenNewRecord(QStringLiteral("frmItemAction"), { { QStringLiteral("Item_ID"), item } }));
+            ASSERT_NE(window, nullptr);
+            window->field(QStringLiteral("zcbtAction"))->setValue(actionType());
+            window->field(QStringLiteral("zcbtEmployee"))->setValue(employee());
+            window->field(QStringLiteral("zdatDateTime"))->setValue(QDateTime(QDate(2024, 3, 9), QTime(10, 0)));
+        } else {
+            window = openEdit(QStringLiteral("frmItem"), item);
+            ASSERT_NE(window, nullptr);
+            type(window->field(QStringLiteral("ztxtItemNumber")), QStringLiteral("I-2"));
+        }
+        const QString locked = locker->hold(QString::fromLatin1(row.lock), QString::fromLatin1(row.sqliteBegin));
+        Prompts().clear();
+        if (row.endsWhileShown)
+            Prompts().whileShown = [this](const PromptRecorder::Box&) { locker->release(); };
+        save(window);
+        Prompts().whileShown = nullptr;
+        locker->release();
+        EXPECT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
+        toldLockedAndWentOn(locked);
+        EXPECT_TRUE(window->info()->DataChanged());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Items WHERE Item_Number = 'I-2'")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")), actionsBefore);
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
 }
 
 // A list's Populate on a locked table says who holds it and leaves the list as it was; the next

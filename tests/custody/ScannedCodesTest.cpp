@@ -86,10 +86,10 @@ TEST(ScannedCodes, AListAsksOnceForTheRecordsOfEveryKindAndResolvesEachCodeAsAlo
         QStringLiteral("E-5"), QStringLiteral("L-3"), QStringLiteral("C42") };
     int calls = 0;
     ScannedIdentities asked;
-    const std::vector<ScannedCode> list = ResolveScannedCodes(codes, [&](const ScannedIdentities& wanted) {
+    const std::vector<ScannedCode> list = *ResolveScannedCodes(codes, [&](const ScannedIdentities& wanted) {
         ++calls;
         asked = wanted;
-        return found;
+        return std::optional<ScannedValues>(found);
     });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(asked,
@@ -116,9 +116,12 @@ TEST(ScannedCodes, AListAsksOnceForTheRecordsOfEveryKindAndResolvesEachCodeAsAlo
     calls = 0;
     ResolveScannedCodes({ QStringLiteral("X-1"), QStringLiteral("B-99999999999") }, [&](const ScannedIdentities&) {
         ++calls;
-        return ScannedValues();
+        return std::optional<ScannedValues>(ScannedValues());
     });
     EXPECT_EQ(calls, 0);
+
+    // A look-up that failed resolves nothing: no code is taken for one that names no record.
+    EXPECT_FALSE(ResolveScannedCodes(codes, [](const ScannedIdentities&) { return std::optional<ScannedValues>(); }));
 }
 
 TEST(ScannedCodes, ABulkRunPlansEachSubjectWithThePerformerAndLocationBeforeIt)

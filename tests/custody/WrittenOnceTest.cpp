@@ -82,7 +82,7 @@ protected:
 TEST_P(WrittenOnce, TheInsertProcedureWritesAnActionOnceUnderItsKey)
 {
     const auto call = [&](const char* key) {
-        std::unique_ptr<Recordset> result = OpenRecordset(
+        RecordsetRead result = OpenRecordset(
             QStringLiteral("EXEC usp_Evd_Insert_Item_Action @Item_ID = %1, @Performed_By_Employee_ID = %2, "
                            "@Item_Action_Type_ID = %3, @Item_Action_Date_Time = '2026-04-03 14:05', "
                            "@Location_ID = %4, @Item_Action_Key = %5")
@@ -91,8 +91,7 @@ TEST_P(WrittenOnce, TheInsertProcedureWritesAnActionOnceUnderItsKey)
                 .arg(store)
                 .arg(shelf)
                 .arg(key ? SQLString(QString::fromLatin1(key)) : QStringLiteral("NULL")));
-        const int identity = result && result->recordCount() == 1 ? result->valueAt(0, 0).toInt() : 0;
-        CloseRecordset(result);
+        const int identity = !result.failed() && result->recordCount() == 1 ? result->valueAt(0, 0).toInt() : 0;
         return identity;
     };
     const int first = call("7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d001");
@@ -399,8 +398,8 @@ TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
                                  .arg(table == QLatin1String("Item_Actions") ? stored : 0);
         EXPECT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
         if (w.serverAway) {
-            EXPECT_TRUE(message.contains(QStringLiteral("Whether the record was stored could not be found out; saving "
-                                                        "it again stores it once.")))
+            EXPECT_TRUE(message.contains(QStringLiteral("Whether it was stored could not be found out; saving it again "
+                                                        "stores it once")))
                 << message.toStdString();
             EXPECT_EQ(window->info()->Mode(), FormMode::Add);
             relay->setRefusing(false);
@@ -536,7 +535,7 @@ TEST_P(LostCommitAnswers, ANewRecordStoredInDoubtIsComparedWithWhatItsSaveSent)
         ASSERT_NE(window, nullptr);
         fill(c.custody, window);
         relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + c.custody.table, 1, true);
-        ASSERT_TRUE(save(window).contains(QStringLiteral("Whether the record was stored could not be found out")));
+        ASSERT_TRUE(save(window).contains(QStringLiteral("Whether it was stored could not be found out")));
         relay->setRefusing(false);
         const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(identity, table, mine));
         ASSERT_GT(record, 0) << "the lost answer's commit was made";
@@ -648,9 +647,8 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
         window->info()->setDataChanged(true);
         relay->loseAnswerTo(QByteArray("UPDATE ") + c.table, 1, true);
         const QString first = save(window);
-        EXPECT_TRUE(
-            first.contains(QStringLiteral("\r\nWhether your changes were stored could not be found out; saving "
-                                          "them again stores them once, and never over another user's change.")))
+        EXPECT_TRUE(first.contains(QStringLiteral("\r\nWhether it was stored could not be found out; saving it again "
+                                                  "stores it once, and never over another user's change.")))
             << first.toStdString();
         EXPECT_EQ(column(c.clerkColumn), c.clerkValue.toString()) << "the lost answer's update was made";
         relay->setRefusing(false);
@@ -685,6 +683,130 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
         UnloadWindow(window);
     }
     EXPECT_EQ(relay->answersLost(), 2);
+}
+
+// The table of faults of a save, as a clerk through the relay. Rows: where the fault strikes (the
+// commit's answer lost with the server answering again at once, or staying away until the clerk
+// saves again). Columns: what another session does meanwhile (nothing, changes the column the
+// clerk saved, deletes the record). Save kinds: a new record written once by its key (an item
+// action), a new record of a plain window (a location), an edit. Each cell asserts the rows stored,
+// the change log and the one box: no silent overwrite, no deleted record back, no stored change
+// reported failed, no failure reported stored.
+TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
+{
+    enum class Kind { KeyedNew = 0, PlainNew = 1, Edit = 2 };
+    enum class Other { Nothing = 0, SameColumn = 1, Deletes = 2 };
+    struct Cell {
+        const char* name;
+        Kind kind;
+        bool serverAway;
+        Other other;
+        int rows; // of the record's kind after the last save, counted beyond those before
+        const char* box; // the start of the last save's one box ("": none)
+        const char* title;
+    };
+    const std::vector<Cell> cells = {
+        { "keyed new, answer lost, server back", Kind::KeyedNew, false, Other::Nothing, 1, "", "" },
+        { "keyed new, server away", Kind::KeyedNew, true, Other::Nothing, 1, "", "" },
+        { "keyed new, server away, other changes it", Kind::KeyedNew, true, Other::SameColumn, 1,
+            "Item Action <%1> was stored, then changed by %2 on ", "Record Changed" },
+        { "keyed new, server away, other deletes it", Kind::KeyedNew, true, Other::Deletes, 0,
+            "Item Action <%1> was stored, then deleted by %2 on ", "Record Deleted" },
+        { "plain new, answer lost, server back", Kind::PlainNew, false, Other::Nothing, 1, "", "" },
+        { "plain new, server away", Kind::PlainNew, true, Other::Nothing, 1, "", "" },
+        { "plain new, server away, other changes it", Kind::PlainNew, true, Other::SameColumn, 1,
+            "Location <Changed by the owner> was stored, then changed by %2 on ", "Record Changed" },
+        { "plain new, server away, other deletes it", Kind::PlainNew, true, Other::Deletes, 0,
+            "Location <%1> was stored, then deleted by %2 on ", "Record Deleted" },
+        { "edit, answer lost, server back", Kind::Edit, false, Other::Nothing, 1, "", "" },
+        { "edit, server away, other changes the same column", Kind::Edit, true, Other::SameColumn, 1,
+            "Item Action <%1> was stored with your changes, then changed by %2 on ", "Record Changed" },
+        { "edit, server away, other deletes it", Kind::Edit, true, Other::Deletes, 0,
+            "Unable to Open Recordset\r\n\r\nItem Action <%1> no longer exists in the database.", "" },
+    };
+    const int actionsBefore = ownerCount(QStringLiteral("SELECT MAX(Item_Action_ID) FROM Item_Actions"));
+    int serial = 0;
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        const bool location = cell.kind == Kind::PlainNew;
+        const QString table = location ? QStringLiteral("Locations") : QStringLiteral("Item_Actions");
+        const QString identity = location ? QStringLiteral("Location_ID") : QStringLiteral("Item_Action_ID");
+        const QString column = location ? QStringLiteral("Location_Name") : QStringLiteral("Item_Action_Description");
+        const QString field = location ? QStringLiteral("ztxtName") : QStringLiteral("zmemDescription");
+        const int floor = location ? bench : actionsBefore;
+        m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 > %3").arg(table, identity).arg(floor));
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(floor);
+        const QString name = QStringLiteral("Cage %1").arg(++serial);
+        DeclaredRecordWindow* window = nullptr;
+        if (cell.kind == Kind::Edit) {
+            window = openEdit(QStringLiteral("frmItemAction"), actionRow(items[3], note, QStringLiteral("Counted")));
+            ASSERT_NE(window, nullptr);
+            window->field(field)->setValue(QStringLiteral("Counted again"));
+            window->info()->setDataChanged(true);
+            relay->loseAnswerTo("UPDATE Item_Actions", 1, cell.serverAway);
+        } else if (location) {
+            window = openNew(QStringLiteral("frmLocation"));
+            ASSERT_NE(window, nullptr);
+            window->field(QStringLiteral("ztxtName"))->setValue(name);
+            window->field(QStringLiteral("ztxtCode"))->setValue(name);
+            relay->loseAnswerTo("INSERT INTO Locations", 1, cell.serverAway);
+        } else {
+            window = openNew(QStringLiteral("frmItemAction"));
+            ASSERT_NE(window, nullptr);
+            fillAction(window);
+            relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", 1, cell.serverAway);
+        }
+        Prompts().clear();
+        const QString first = save(window);
+        const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
+        ASSERT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
+        if (!cell.serverAway) {
+            EXPECT_EQ(first, QString()) << "found stored at once";
+            EXPECT_EQ(Prompts().boxes.size(), 0u);
+        } else {
+            EXPECT_TRUE(first.endsWith(QStringLiteral("Whether it was stored could not be found out; saving it again "
+                                                      "stores it once, and never over another user's change.")))
+                << first.toStdString();
+            relay->setRefusing(false);
+            if (cell.other == Other::SameColumn)
+                m_owner->executeStatement(QStringLiteral("UPDATE %1 SET %2 = 'Changed by the owner' WHERE %3 = %4")
+                                              .arg(table, column, identity)
+                                              .arg(record));
+            else if (cell.other == Other::Deletes)
+                m_owner->executeStatement(
+                    QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
+            const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
+            EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u)
+                << boxTexts().join(QStringLiteral("\n")).toStdString();
+            const QString expected = QString::fromUtf8(cell.box)
+                                         .replace(QStringLiteral("%1"), QString::number(record))
+                                         .replace(QStringLiteral("%2"), m_owner->loginName());
+            if (!expected.isEmpty()) {
+                EXPECT_TRUE(box.text.startsWith(expected))
+                    << box.text.toStdString() << "\nexpected " << expected.toStdString();
+            }
+            if (cell.title[0]) {
+                EXPECT_EQ(box.title, QString::fromUtf8(cell.title));
+            }
+        }
+        EXPECT_EQ(ownerCount(rows), cell.rows) << "no record doubled, none deleted brought back";
+        // The change log holds one insert of the record at most: a deleted one is not stored again.
+        if (cell.kind != Kind::Edit) {
+            EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = '%1' AND "
+                                                "DB_Operation = 'Insert' AND DB_PK >= %2")
+                                     .arg(table)
+                                     .arg(record)),
+                1);
+        }
+        if (cell.other == Other::SameColumn) {
+            EXPECT_EQ(
+                ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, identity).arg(record)),
+                QStringLiteral("Changed by the owner"))
+                << "the other user's change is not written over";
+        }
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, LostCommitAnswers, ::testing::Values(Engine::PostgreSQL), EngineTestName);

@@ -83,8 +83,11 @@ TEST_P(RecordPattern, ARowLoadsUnchangedAndSavesOnlyWhatChanged)
     type(window->field(QStringLiteral("ztxtCode")), QStringLiteral("OP"));
     EXPECT_TRUE(window->info()->DataChanged());
     EXPECT_EQ(save(window), QString());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Case_Status_Code FROM Case_Statuses WHERE Case_Status_ID = %1").arg(id))->toString(),
-              QStringLiteral("OP"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Case_Status_Code FROM Case_Statuses WHERE Case_Status_ID = %1").arg(id))
+            .value()
+            .toString(),
+        QStringLiteral("OP"));
 }
 
 // Two clerks on one case status: the second's change, saved while the first had the window open,

@@ -161,8 +161,7 @@ protected:
     }
     QVariant column(const QString& name, int id)
     {
-        return GetSQLValue(QStringLiteral("SELECT %1 FROM Gadgets WHERE Gadget_ID = %2").arg(name).arg(id))
-            .value_or(QVariant());
+        return GetSQLValue(QStringLiteral("SELECT %1 FROM Gadgets WHERE Gadget_ID = %2").arg(name).arg(id)).value();
     }
     static zMoney* money(DeclaredRecordWindow* window) { return field<zMoney>(window, "zmnyValue"); }
     // The money field's amount is always required.

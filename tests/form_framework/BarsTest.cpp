@@ -292,7 +292,7 @@ protected:
     int insertGadget(const QString& name)
     {
         const auto id = GetSQLValue(QStringLiteral("INSERT INTO Gadgets (Gadget_Name, Serial) VALUES (%1, 'S-1') RETURNING Gadget_ID").arg(name));
-        return id ? id->toInt() : -1;
+        return id.found() ? id.value().toInt() : -1;
     }
 
     void revokeAdministrator()
@@ -399,7 +399,8 @@ TEST_P(Bars, TheSaveAsksForAddThenForEdit)
     EXPECT_TRUE(Prompts().boxes.at(0).text.startsWith(QStringLiteral("You are not permitted to Edit <Gadget>.")))
         << Prompts().boxes.at(0).text.toStdString();
     EXPECT_TRUE(window->info()->DataChanged()) << "the refused edit stays on screen, unsaved";
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets"))->toString(), QStringLiteral("Radio"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets")).value().toString(), QStringLiteral("Radio"));
     window->info()->setDataChanged(false);
 }
 
@@ -426,13 +427,13 @@ TEST_P(Bars, OkClosesOnlyAfterASuccessfulSave)
     QTest::mouseClick(button(window->bar, "btnOK"), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_FALSE(watch.isNull()) << "a failing save keeps the window open";
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0);
 
     window->name->valid = true;
     QTest::mouseClick(button(window->bar, "btnOK"), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(watch.isNull());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 1);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 1);
 }
 
 TEST_P(Bars, EscapePressesCloseWhichStillAsksAboutUnsavedChanges)

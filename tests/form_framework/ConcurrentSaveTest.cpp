@@ -349,7 +349,7 @@ TEST_P(ConcurrentSave, ASaveAfterTheServerEndedTheSessionReconnectsAndStillCompa
         const int id = insertGadget(QStringLiteral("Clock"), QStringLiteral("C-1"));
         frmGadget* window = openRecord(id);
         ASSERT_NE(window, nullptr);
-        const QVariant pid = GetSQLValue(QStringLiteral("SELECT pg_backend_pid()")).value_or(QVariant());
+        const QVariant pid = GetSQLValue(QStringLiteral("SELECT pg_backend_pid()")).value();
         ASSERT_FALSE(pid.isNull());
         // The session ends (and the other user writes) just before that command reaches the server.
         bool ended = false;
@@ -369,7 +369,7 @@ TEST_P(ConcurrentSave, ASaveAfterTheServerEndedTheSessionReconnectsAndStillCompa
         const bool saved = window->info()->SaveData(true);
         SetCommandObserver(nullptr);
         EXPECT_TRUE(ended);
-        EXPECT_NE(GetSQLValue(QStringLiteral("SELECT pg_backend_pid()")).value_or(QVariant()), pid) << "a new session";
+        EXPECT_NE(GetSQLValue(QStringLiteral("SELECT pg_backend_pid()")).value(), pid) << "a new session";
         EXPECT_EQ(saved, !c.otherWrites);
         if (c.otherWrites) {
             ASSERT_EQ(Prompts().boxes.size(), 1u);

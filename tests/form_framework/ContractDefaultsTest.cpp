@@ -143,7 +143,7 @@ protected:
         RefreshChangeLogTriggers(*DBConnection());
         ASSERT_TRUE(
             Act_ExecuteSQL(QStringLiteral("INSERT INTO Plains (Plain_Name, Quantity, Working) VALUES ('Lamp', 3, 1)")));
-        m_lamp = GetSQLValue(QStringLiteral("SELECT Plain_ID FROM Plains"))->toInt();
+        m_lamp = GetSQLValue(QStringLiteral("SELECT Plain_ID FROM Plains")).value().toInt();
     }
     void TearDown() override
     {
@@ -230,8 +230,10 @@ TEST_P(ContractDefaults, TheRecordWindowSavesANewAndAnExistingRow)
     ASSERT_NE(edited, nullptr) << qPrintable(lastMessage());
     edited->quantity->setValue(9);
     ASSERT_TRUE(edited->info()->SaveData(true)) << qPrintable(lastMessage());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Quantity FROM Plains WHERE Plain_ID = %1").arg(m_lamp))->toInt(), 9);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Plain_Name FROM Plains WHERE Plain_ID = %1").arg(m_lamp))->toString(),
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Quantity FROM Plains WHERE Plain_ID = %1").arg(m_lamp)).value().toInt(), 9);
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Plain_Name FROM Plains WHERE Plain_ID = %1").arg(m_lamp)).value().toString(),
         QStringLiteral("Lamp"));
 
     // A blank required field: nothing is saved, and the clerk is told why.
@@ -239,7 +241,8 @@ TEST_P(ContractDefaults, TheRecordWindowSavesANewAndAnExistingRow)
     edited->name->setValue(QString());
     EXPECT_FALSE(edited->info()->SaveData(true));
     EXPECT_EQ(lastMessage(), QStringLiteral("Plain Name is a required field."));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Plain_Name FROM Plains WHERE Plain_ID = %1").arg(m_lamp))->toString(),
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Plain_Name FROM Plains WHERE Plain_ID = %1").arg(m_lamp)).value().toString(),
         QStringLiteral("Lamp"));
 }
 

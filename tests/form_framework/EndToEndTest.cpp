@@ -208,7 +208,8 @@ TEST_P(EndToEnd, AClerkAddsEditsAndReviewsAWidget)
     click(window->bar, "btnOK");
     EXPECT_FALSE(LoadedWindows().contains(window));
     EXPECT_TRUE(list->list->calls.contains(QStringLiteral("Update EXEC usp_Widgets_One @Widget_ID = %1").arg(id)));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Quantity FROM Widgets WHERE Widget_ID = %1").arg(id))->toInt(), 2)
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Quantity FROM Widgets WHERE Widget_ID = %1").arg(id)).value().toInt(), 2)
         << "entering a field selects its text, so typing replaces it";
 
     // The record history lists the insert and the update.
@@ -231,13 +232,13 @@ TEST_P(EndToEnd, AClerkAddsEditsAndReviewsAWidget)
     EXPECT_EQ(Prompts().boxes.back().text, QStringLiteral("Do you to want save the changes you made to the Widget <%1>?").arg(id));
     Prompts().answer(MsgBox::No);
     EXPECT_TRUE(UnloadWindow(again));
-    EXPECT_TRUE(GetSQLValue(QStringLiteral("SELECT Notes FROM Widgets WHERE Widget_ID = %1").arg(id))->isNull());
+    EXPECT_TRUE(GetSQLValue(QStringLiteral("SELECT Notes FROM Widgets WHERE Widget_ID = %1").arg(id)).value().isNull());
 }
 
 TEST_P(EndToEnd, NewGoesToDefaultsAndADuplicateNameIsRefused)
 {
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Widgets (Widget_Name, Working) VALUES ('Scope', 0)")));
-    const int id = GetSQLValue(QStringLiteral("SELECT Widget_ID FROM Widgets"))->toInt();
+    const int id = GetSQLValue(QStringLiteral("SELECT Widget_ID FROM Widgets")).value().toInt();
     auto* window = static_cast<frmWidget*>(OpenFormWithParams(QStringLiteral("frmWidget"), id,
                                                               { QStringLiteral("Mode"), 2, QStringLiteral("IdentityValue"), id }));
     ASSERT_NE(window, nullptr);
@@ -255,7 +256,7 @@ TEST_P(EndToEnd, NewGoesToDefaultsAndADuplicateNameIsRefused)
     ASSERT_FALSE(Prompts().boxes.empty());
     EXPECT_EQ(Prompts().boxes.back().title, QStringLiteral("Fields Validation"));
     EXPECT_EQ(Prompts().boxes.back().text, QStringLiteral("Widget with Widget Name <SCOPE> already exists in the database."));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Widgets"))->toInt(), 1);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Widgets")).value().toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EndToEnd, ::testing::ValuesIn(TestEngines()), EngineTestName);

@@ -80,8 +80,8 @@ TEST_P(FieldsOnDatabase, AValueAnotherRecordHoldsIsRefusedButTheRecordsOwnIsNot)
 
     // Editing the record that holds the value.
     const auto ownId = GetSQLValue(QStringLiteral("SELECT Gadget_ID FROM Gadgets"));
-    ASSERT_TRUE(ownId);
-    id->setValue(ownId->toInt());
+    ASSERT_TRUE(ownId.found());
+    id->setValue(ownId.value().toInt());
     host->info()->setMode(FormMode::Edit);
     name->setValue(QStringLiteral("Radio O'Neil"));
     serial->setValue(17);

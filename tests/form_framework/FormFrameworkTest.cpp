@@ -48,7 +48,7 @@ protected:
     {
         const auto id = GetSQLValue(QStringLiteral("INSERT INTO Gadgets (Gadget_Name, Serial, Working) VALUES (%1, %2, 1) RETURNING Gadget_ID")
                                         .arg(name, serial));
-        return id ? id->toInt() : -1;
+        return id.found() ? id.value().toInt() : -1;
     }
 
     frmGadget* openNew(const QVariantList& more = {})
@@ -84,7 +84,9 @@ TEST_P(FormFramework, ANewRecordIsInsertedAndEveryListOfItsTableHearsOfIt)
 
     const int id = window->info()->zID()->Value();
     EXPECT_GT(id, 0);
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id))->toString(), QStringLiteral("Radio O'Neil"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id)).value().toString(),
+        QStringLiteral("Radio O'Neil"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Edit Gadget - %1").arg(id));
     EXPECT_TRUE(window->bar->newEnabled);
     EXPECT_FALSE(window->info()->DataChanged());
@@ -112,8 +114,9 @@ TEST_P(FormFramework, AnEditSendsOnlyWhatChangedAndNothingWhenNothingDid)
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE Gadgets SET Gadget_Name = 'by someone else' WHERE Gadget_ID = %1").arg(id)));
     window->info()->setDataChanged(true);
     EXPECT_TRUE(window->info()->SaveData(true)) << "nothing changed: nothing is sent";
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id))->toString(),
-              QStringLiteral("by someone else"));
+    EXPECT_EQ(
+        GetSQLValue(QStringLiteral("SELECT Gadget_Name FROM Gadgets WHERE Gadget_ID = %1").arg(id)).value().toString(),
+        QStringLiteral("by someone else"));
     EXPECT_FALSE(window->info()->DataChanged());
 }
 
@@ -129,7 +132,8 @@ TEST_P(FormFramework, SavingARecordDeletedMeanwhileFailsAndKeepsTheChanges)
     EXPECT_TRUE(window->info()->DataChanged());
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_EQ(Prompts().boxes[0].text, QStringLiteral("Unable to Open Recordset\r\n\r\nGadget <%1> no longer exists in the database.").arg(id));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 0) << "nothing is inserted in its place";
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0)
+        << "nothing is inserted in its place";
 }
 
 TEST_P(FormFramework, ARecordAlreadyShownIsBroughtForwardInsteadOfOpenedTwice)
@@ -191,7 +195,7 @@ TEST_P(FormFramework, ClosingWithUnsavedChangesAsksAndCancelKeepsTheWindow)
     Prompts().answer(MsgBox::No);
     EXPECT_TRUE(UnloadWindow(window));
     EXPECT_TRUE(LoadedWindows().isEmpty());
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0);
 }
 
 TEST_P(FormFramework, UnloadAllFormsStopsAtTheWindowThatRefuses)
@@ -225,7 +229,7 @@ TEST_P(FormFramework, ADeleteClosesTheRecordWindowAndStillReachesLaterWindows)
     EXPECT_TRUE(LoadedWindows().contains(adding));
     EXPECT_TRUE(list->list->calls.contains(QStringLiteral("Remove %1").arg(id)));
     EXPECT_TRUE(list->kind->calls.isEmpty()) << "the kind picker follows another table";
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0);
 }
 
 TEST_P(FormFramework, ADeleteAnsweredNoOrRefusedSendsNothing)
@@ -234,12 +238,12 @@ TEST_P(FormFramework, ADeleteAnsweredNoOrRefusedSendsNothing)
     Prompts().answer(MsgBox::No);
     EXPECT_TRUE(Act_DeleteRecords(QStringLiteral("Gadgets"), QStringLiteral("Gadget"), QStringLiteral("Keep"), QStringLiteral("%1, 99").arg(id), true));
     EXPECT_EQ(Prompts().boxes.at(0).text, QStringLiteral("Are you sure you want to delete 2 Gadget Records?"));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 1);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 1);
 
     Prompts().clear();
     Prompts().answer(MsgBox::Yes);
     EXPECT_FALSE(Act_DeleteRecords(QStringLiteral("Gadgets"), QStringLiteral("Gadget"), QStringLiteral("x"), QStringLiteral("1) OR (1=1"), true));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 1);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 1);
 }
 
 // Whoever can write DB_Tables must not get SQL of their own run by the next administrator's delete.
@@ -267,14 +271,14 @@ TEST_P(FormFramework, ADeleteRefusesAnIdentityFieldThatIsNoPlainName)
         for (const auto& box : Prompts().boxes)
             named = named || box.text.contains(QStringLiteral("is not a plain name of letters, digits and underscores."));
         EXPECT_TRUE(named) << poison;
-        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 1) << poison;
-        EXPECT_TRUE(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Sentinel")).has_value()) << poison;
+        EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 1) << poison;
+        EXPECT_TRUE(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Sentinel")).found()) << poison;
     }
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Tables SET DB_ID_Field = 'Gadget_ID' WHERE DB_Table_Name = 'Gadgets'")));
     Prompts().clear();
     Prompts().answer(MsgBox::Yes);
     EXPECT_TRUE(Act_DeleteRecords(QStringLiteral("Gadgets"), QStringLiteral("Gadget"), QStringLiteral("Keep"), QString::number(id), true));
-    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets"))->toInt(), 0);
+    EXPECT_EQ(GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM Gadgets")).value().toInt(), 0);
 }
 
 TEST_P(FormFramework, CommandsGoWhereTheirFormTypeSends)
@@ -354,7 +358,7 @@ TEST_P(FormFramework, AnEmployeeIsResolvedFromAWellFormedCodeOrIdentityOnly)
 {
     const auto payrolled
         = GetSQLValue(QStringLiteral("INSERT INTO Employees (Payroll_Number) VALUES ('E-7') RETURNING Employee_ID"));
-    ASSERT_TRUE(payrolled);
+    ASSERT_TRUE(payrolled.found());
     const struct Case {
         const char* text;
         int expected; // -1: unresolved; 0: the employee whose payroll number is E-7
@@ -384,7 +388,7 @@ TEST_P(FormFramework, AnEmployeeIsResolvedFromAWellFormedCodeOrIdentityOnly)
             nullptr, QStringLiteral("zcbtEmployee"), QStringLiteral("Employee_ID"), QStringLiteral("Employees"));
         picker.m_text = QString::fromLatin1(c.text);
         ResolveEmployee(&picker);
-        EXPECT_EQ(picker.Value().toInt(), c.expected == 0 ? payrolled->toInt() : c.expected);
+        EXPECT_EQ(picker.Value().toInt(), c.expected == 0 ? payrolled.value().toInt() : c.expected);
     }
     EXPECT_TRUE(Prompts().boxes.empty()) << "no text is an error: it is resolved or left alone";
 }

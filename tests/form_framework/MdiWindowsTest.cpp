@@ -229,9 +229,10 @@ TEST_P(MdiWindows, AWindowBelowTheClientAreaOpensAtTheTop)
 TEST_P(MdiWindows, AWindowSavesOnlyASizeTheUserGaveItInTheNormalState)
 {
     const auto storedSize = [] {
-        std::unique_ptr<Recordset> size
+        RecordsetRead size
             = OpenRecordset(QStringLiteral("EXEC usp_DB_Form_Size_Load @DB_App_Form_Name = 'frmGadget'"));
-        return size && !size->eof() ? std::pair(size->value(0).toInt(), size->value(1).toInt()) : std::pair(0, 0);
+        return !size.failed() && !size->eof() ? std::pair(size->value(0).toInt(), size->value(1).toInt())
+                                              : std::pair(0, 0);
     };
     const auto reopenAndClose = [](const std::function<void(QWidget*)>& user) {
         frmGadget* window = static_cast<frmGadget*>(
@@ -292,7 +293,10 @@ TEST_P(MdiWindows, NextOnTheListOpensTheNextRecordAndClosesThisOne)
     auto* list = static_cast<frmGadgets*>(ShowFormByName(QStringLiteral("frmGadgets")));
     QList<int> ids;
     for (const char* name : { "one", "two" }) {
-        ids << GetSQLValue(QStringLiteral("INSERT INTO Gadgets (Gadget_Name) VALUES ('%1') RETURNING Gadget_ID").arg(QLatin1String(name)))->toInt();
+        ids << GetSQLValue(QStringLiteral("INSERT INTO Gadgets (Gadget_Name) VALUES ('%1') RETURNING Gadget_ID")
+                               .arg(QLatin1String(name)))
+                   .value()
+                   .toInt();
     }
     list->list->rows = ids;
     list->list->current = 0;

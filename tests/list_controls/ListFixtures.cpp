@@ -230,7 +230,7 @@ int ListTest::addThing(const QString& name, const QString& rest)
                                       + QStringLiteral(") VALUES (") + SQLString(name)
                                       + (rest.isEmpty() ? QString() : QStringLiteral(", ") + rest.section(QLatin1Char('|'), 1))
                                       + QStringLiteral(") RETURNING Thing_ID"));
-    return identity ? identity->toInt() : 0;
+    return identity.found() ? identity.value().toInt() : 0;
 }
 
 DataWindow* ListTest::openWindow(const QString& name)
@@ -248,5 +248,5 @@ DataWindow* ListTest::openWindow(const QString& name)
 int ListTest::count(const QString& sql)
 {
     const auto value = GetSQLValue(sql);
-    return value ? value->toInt() : -1;
+    return value.found() ? value.value().toInt() : -1;
 }

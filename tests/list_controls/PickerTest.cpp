@@ -307,9 +307,11 @@ TEST_P(PickerTest, TheLimitingProcedureTakesOnlyCatalogueProceduresAndIdentities
     const int anvil = addThing(QStringLiteral("Anvil"));
     const int bolt = addThing(QStringLiteral("Bolt"));
     addThing(QStringLiteral("Cog"));
-    std::unique_ptr<Recordset> rows = OpenRecordset(
-        QStringLiteral("EXEC usp_DB_Limit_SP_To_IDs @SP_Name = 'usp_Test_DropDown_Things', @ID_List = '%1, %2'").arg(bolt).arg(anvil));
-    ASSERT_TRUE(rows);
+    RecordsetRead rows = OpenRecordset(
+        QStringLiteral("EXEC usp_DB_Limit_SP_To_IDs @SP_Name = 'usp_Test_DropDown_Things', @ID_List = '%1, %2'")
+            .arg(bolt)
+            .arg(anvil));
+    ASSERT_FALSE(rows.failed());
     ASSERT_EQ(rows->recordCount(), 2);
     EXPECT_EQ(rows->valueAt(0, 1).toString(), QStringLiteral("Anvil"));
     EXPECT_EQ(rows->valueAt(1, 1).toString(), QStringLiteral("Bolt"));

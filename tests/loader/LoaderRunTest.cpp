@@ -622,25 +622,27 @@ TEST_F(LoaderRun, WhatAnInstallCutOffLeftIsRemovedAtTheNextStart)
     writeUpdateList("U1\r\n");
     publish(QStringLiteral("U1"), "tool.sh => $(AppPath)\r\nnew.rpt => $(AppPath)\\Reports\r\n",
         { { QStringLiteral("tool.sh"), "the new tool" }, { QStringLiteral("new.rpt"), "report" } });
-    const QStringList leftovers
-        = { program(QStringLiteral(".tool.sh.a1B2c3")), program(QStringLiteral("Reports/.new.rpt.Zz9Yy8")) };
+    const QStringList leftovers = { program(QStringLiteral(".tool.sh.bramblecot-staging.a1B2c3")),
+        program(QStringLiteral("Reports/.new.rpt.bramblecot-staging.Zz9Yy8")) };
     const QStringList others = {
-        program(QStringLiteral(".tool.sh.a1B2c")), // five letters
-        program(QStringLiteral(".tool.sh.a1B2c3d")), // seven
-        program(QStringLiteral(".tool.sh.a1-2c3")), // not a letter or digit
-        program(QStringLiteral("tool.sh.a1B2c3")), // no leading dot
-        program(QStringLiteral(".notes.a1B2c3")), // no file of that name is installed
-        program(QStringLiteral("Reports/.old.rpt.a1B2c3")), // nor of this one
-        program(QStringLiteral(".tool.sh.a1B2c3.bak")),
+        program(QStringLiteral(".tool.sh.bramblecot-staging.a1B2c")), // five letters
+        program(QStringLiteral(".tool.sh.bramblecot-staging.a1B2c3d")), // seven
+        program(QStringLiteral(".tool.sh.bramblecot-staging.a1-2c3")), // not a letter or digit
+        program(QStringLiteral("tool.sh.bramblecot-staging.a1B2c3")), // no leading dot
+        program(QStringLiteral(".notes.bramblecot-staging.a1B2c3")), // no file of that name is installed
+        program(QStringLiteral("Reports/.old.rpt.bramblecot-staging.a1B2c3")), // nor of this one
+        program(QStringLiteral(".tool.sh.bramblecot-staging.a1B2c3.bak")),
+        program(QStringLiteral(".tool.sh.a1B2c3")), // a copy of someone else's, without the loader's mark
+        program(QStringLiteral(".tool.sh.backup")),
     };
     for (const QString& path : leftovers + others)
         writeFile(path, "a piece of a copy");
     // Named like a leftover but a link, a folder, or held by a loader that is still writing it.
-    const QString link = program(QStringLiteral(".tool.sh.Link01"));
+    const QString link = program(QStringLiteral(".tool.sh.bramblecot-staging.Link01"));
     ASSERT_TRUE(QFile::link(program(QStringLiteral("tool.sh")), link));
-    const QString folder = program(QStringLiteral(".tool.sh.Dir001"));
+    const QString folder = program(QStringLiteral(".tool.sh.bramblecot-staging.Dir001"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString held = program(QStringLiteral(".tool.sh.Held01"));
+    const QString held = program(QStringLiteral(".tool.sh.bramblecot-staging.Held01"));
     writeFile(held, "being written");
     const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
@@ -663,13 +665,21 @@ TEST_F(LoaderRun, WhatAnInstallCutOffLeftIsRemovedAtTheNextStart)
 TEST_F(LoaderRun, WhatAnInstallCutOffLeftBesideTheProgramGoesWithoutTheUpdateLocation)
 {
     writeFile(program(QStringLiteral("Bramblecot_Main")), "the program");
-    const QString leftover = program(QStringLiteral(".Bramblecot_Main.Qw3rty"));
+    const QString leftover = program(QStringLiteral(".Bramblecot_Main.bramblecot-staging.Qw3rty"));
     writeFile(leftover, "half of the new program");
     writeSettings(m_root.filePath(QStringLiteral("nowhere")));
+    writeFile(program(QStringLiteral("menu.txt")), "the menu");
+    // Hidden copies a person keeps beside the program's files are theirs, whatever their name.
+    const QStringList kept = { program(QStringLiteral(".Settings.xml.backup")),
+        program(QStringLiteral(".menu.txt.Before")), program(QStringLiteral(".Bramblecot_Main.Qw3rty")) };
+    for (const QString& path : kept)
+        writeFile(path, "kept");
 
     EXPECT_EQ(runLoader(), 0);
 
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << qPrintable(path);
     EXPECT_EQ(readFile(program(QStringLiteral("Bramblecot_Main"))), "the program");
     ASSERT_EQ(startRecord().starts.size(), 1u);
 }

@@ -349,7 +349,7 @@ TEST_P(MainWindow, TheTimeoutCaptionShowsTheTimeoutInForce)
     EXPECT_EQ(caption->text(), QStringLiteral("&Timeout = %1 sec.").arg(DBConnection()->commandTimeout()));
 
     // A window's load opens a recordset with its own, longer time-out.
-    ASSERT_NE(OpenRecordset(QStringLiteral("SELECT 1 AS One"), false), nullptr);
+    ASSERT_FALSE(OpenRecordset(QStringLiteral("SELECT 1 AS One"), false).failed());
     ASSERT_EQ(DBConnection()->commandTimeout(), 480);
     QMenu* database = main->menu(QStringLiteral("mnuDatabase"));
     database->popup(main->geometry().center());

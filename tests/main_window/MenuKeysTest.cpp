@@ -111,9 +111,9 @@ TEST_P(MenuKeys, EveryTableWithASearchWindowHasAnEntryThatRuns)
             lower << key.toLower();
         return lower;
     }();
-    std::unique_ptr<Recordset> tables = OpenRecordset(
+    RecordsetRead tables = OpenRecordset(
         QStringLiteral("SELECT DB_Table_Name FROM DB_Tables WHERE Multiple_Records_DB_App_Form_ID IS NOT NULL"));
-    ASSERT_TRUE(tables);
+    ASSERT_FALSE(tables.failed());
     ASSERT_GT(tables->recordCount(), 0);
     for (int row = 0; row < tables->recordCount(); ++row) {
         const QString table = tables->valueAt(row, 0).toString();

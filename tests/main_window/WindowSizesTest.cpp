@@ -105,7 +105,7 @@ protected:
         if (table.isEmpty() || identity.isEmpty())
             return 0;
         const auto id = GetSQLValue(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
-        return id && !id->isNull() ? id->toInt() : 0;
+        return id.found() && !id.value().isNull() ? id.value().toInt() : 0;
     }
 
     QPointer<frmMain> m_main;

@@ -157,7 +157,10 @@ TEST_P(LookupTables, TextFieldsKeepTheirLimitsAndTheirRequiredAndUniqueRules)
         ASSERT_EQ(save(window), QString());
         const int first = window->identity()->Value();
         ASSERT_GT(first, 0);
-        const QString saved = GetSQLValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, window->info()->Identity()))->toString();
+        const QString saved
+            = GetSQLValue(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(column, table, window->info()->Identity()))
+                  .value()
+                  .toString();
         EXPECT_EQ(saved, longest.left(c.maxLength));
         UnloadWindow(window);
 

@@ -127,7 +127,7 @@ QString ReferenceTest::save(DeclaredRecordWindow* window)
 int ReferenceTest::insert(const QString& sql)
 {
     const auto identity = GetSQLValue(sql);
-    return identity ? identity->toInt() : 0;
+    return identity.found() ? identity.value().toInt() : 0;
 }
 
 BoundField* ReferenceTest::boundField(DeclaredRecordWindow* window, const char* name)
@@ -155,5 +155,5 @@ void ReferenceTest::endTest(const QString& message)
 int ReferenceTest::count(const QString& sql)
 {
     const auto value = GetSQLValue(sql);
-    return value ? value->toInt() : -1;
+    return value.found() ? value.value().toInt() : -1;
 }

@@ -570,7 +570,7 @@ protected:
         }
         case Via::ErrorLog:
             Prompts().answer(MsgBox::Yes); // the error dialog: continue
-            if (OpenRecordset(input))
+            if (!OpenRecordset(input).failed())
                 return {};
             break;
         case Via::UpdateLine:

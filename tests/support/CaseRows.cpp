@@ -8,7 +8,7 @@ namespace {
 int InsertedIdentity(const QString& sql)
 {
     const auto identity = GetSQLValue(sql);
-    return identity ? identity->toInt() : 0;
+    return identity.found() ? identity.value().toInt() : 0;
 }
 
 QString IdentityOrNull(int identity) { return identity > 0 ? QString::number(identity) : QStringLiteral("NULL"); }
