@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/EmbeddedBackup.h"
 #include "core/Logins.h"
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
@@ -180,7 +181,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     const QString name = m_target.databaseName.trimmed();
     if (name.isEmpty())
         RefuseCommand(Engine::SQLite, QStringLiteral("No database file is named."), ErrProviderFailure);
-    const QString path = QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : GetMainPath() + QStringLiteral("Data/") + name;
+    const QString path = EmbeddedDatabasePath(name);
     const bool isNew = !QFileInfo::exists(path);
     const QString osUser = operatingSystemUser();
     if (isNew) {
@@ -227,11 +228,13 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
         } else {
             const int version = SchemaVersion(*this);
             if (version > LatestSchemaVersion())
-                RefuseCommand(Engine::SQLite, QStringLiteral("The database was made by a newer version of the program (schema %1, "
-                                                      "this program knows %2).")
-                                           .arg(version)
-                                           .arg(LatestSchemaVersion()),
-                       ErrProviderFailure);
+                RefuseCommand(Engine::SQLite,
+                    QStringLiteral("The database was made by a newer version of the program (schema %1, "
+                                   "this program knows %2). This workstation needs that newer "
+                                   "program.")
+                        .arg(version)
+                        .arg(LatestSchemaVersion()),
+                    ErrProviderFailure);
             if (version < LatestSchemaVersion())
                 UpgradeSchema(*this);
             if (version < LatestSchemaVersion() || !hasStatistics(m_sqlite->handle))
@@ -328,6 +331,12 @@ void DatabaseConnection::registerSqliteFunctions()
             textFunction(context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8());
         },
         nullptr, nullptr, nullptr);
+    // The server's log-in that owns the schema; one account owns the whole file here, and no user
+    // row stands for it.
+    sqlite3_create_function_v2(
+        m_sqlite->handle, "SCHEMA_OWNER", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
+        nullptr);
 }
 
 void DatabaseConnection::closeSqlite()
