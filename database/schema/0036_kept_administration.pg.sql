@@ -17,10 +17,11 @@ $$;
 
 -- After a statement's rows are all written (deleting two administrators at once is judged by what
 -- is left): the schema owner's row neither goes nor changes its name, and a deletion leaves a system
--- administrator. It runs as whoever writes the rows, who reads every user row; the owner (or a
--- superuser) may change anything anyway, as every other guard lets it.
+-- administrator. It runs as the owner: an administrator who deletes his own row has left the
+-- users' group by then (the row triggers ran first), and may no longer read the rows. The owner (or
+-- a superuser) may change anything anyway, as every other guard lets it.
 CREATE OR REPLACE FUNCTION bramblecot_keep_administration() RETURNS trigger
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 DECLARE
     owner_name citext := SCHEMA_OWNER();
 BEGIN

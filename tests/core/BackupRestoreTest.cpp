@@ -21,8 +21,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +274,26 @@ void expectAClerksSaveAndTheSameCustody(
     expectTheSameCustodyAndOneMore(room.chainOfCustody, ChainOfCustody(owner, room.bicycle));
 }
 
+// The test cluster as the page's first server, with the database of the name given on it, set up
+// as the README says: its owner with CREATEROLE (the database's name and "_owner"), the database
+// owned by it, the schema made by the owner's --upgrade-schema.
+Places onTheFirstServer(const QString& database, const QString& folder, const QString& ownerPassword)
+{
+    Places places;
+    places.database = database;
+    places.folder = folder;
+    places.firstPort = qEnvironmentVariable("PGPORT").toInt();
+    places.firstSocket = qEnvironmentVariable("PGHOST");
+    const QString owner = database + QStringLiteral("_owner");
+    ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(owner, ownerPassword),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner) });
+    const CommandRun made = RunMainAs(kMain,
+        { QStringLiteral("--upgrade-schema"), QStringLiteral("127.0.0.1:%1").arg(places.firstPort), database }, {},
+        owner, ownerPassword);
+    EXPECT_EQ(made.code, 0) << made.output.toStdString();
+    return places;
+}
+
 TEST(BackingUpAndRestoring, AServerRoomComesBackWholeOnANewServerUnderEitherName)
 {
     if (!RequireEngine(Engine::PostgreSQL))
@@ -279,12 +301,7 @@ TEST(BackingUpAndRestoring, AServerRoomComesBackWholeOnANewServerUnderEitherName
     const BackupSection page;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    Places places;
-    places.database = QStringLiteral("brc_%1").arg(QCoreApplication::applicationPid());
-    places.folder = folder.path();
-    places.firstPort = qEnvironmentVariable("PGPORT").toInt();
-    places.firstSocket = qEnvironmentVariable("PGHOST");
-    const QString database = places.database;
+    const QString database = QStringLiteral("brc_%1").arg(QCoreApplication::applicationPid());
     const QString owner = database + QStringLiteral("_owner");
     const QString ownerPassword = QStringLiteral("Owner1");
     const QString admin = database + QStringLiteral("_jsmith");
@@ -292,13 +309,8 @@ TEST(BackingUpAndRestoring, AServerRoomComesBackWholeOnANewServerUnderEitherName
     const QString refused = database + QStringLiteral("_kwest");
     const QString removed = database + QStringLiteral("_gone");
     const ClusterCleanup cleanup({ database }, { admin, clerk, refused, removed, owner });
-
-    // The room in use: set up as the README says, the clerks added with --add-user.
-    ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(owner, ownerPassword),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner) });
+    Places places = onTheFirstServer(database, folder.path(), ownerPassword);
     const QString first = QStringLiteral("127.0.0.1:%1").arg(places.firstPort);
-    ASSERT_EQ(
-        RunMainAs(kMain, { QStringLiteral("--upgrade-schema"), first, database }, {}, owner, ownerPassword).code, 0);
     const auto password = [](const QString& login) { return login.right(5) + QStringLiteral("Pass1"); };
     for (const QString& login : { admin, clerk, refused, removed }) {
         QStringList arguments { QStringLiteral("--add-user"), first, database, login };
@@ -416,6 +428,72 @@ TEST(BackingUpAndRestoring, AServerRoomComesBackWholeOnANewServerUnderEitherName
                 .contains(QStringLiteral("You are not permitted to Delete <Item Action>.")));
         expectAClerksSaveAndTheSameCustody(*restoredOwner, *logOn(restoredRoom, clerk), clerk, room);
     }
+}
+
+// A dump taken while the schema is being upgraded can come back unrestorable, and pg_dump says
+// nothing of it: the page's dump stops while an upgrade holds the schema, and an upgrade does not
+// start while a dump runs. Nothing was changed by either.
+TEST(BackingUpAndRestoring, ABackupAndASchemaUpgradeNeverOverlap)
+{
+    if (!RequireEngine(Engine::PostgreSQL))
+        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    const BackupSection page;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString database = QStringLiteral("bru_%1").arg(QCoreApplication::applicationPid());
+    const QString owner = database + QStringLiteral("_owner");
+    const QString password = QStringLiteral("Owner1");
+    const ClusterCleanup cleanup({ database }, { owner });
+    const Places places = onTheFirstServer(database, folder.path(), password);
+    const QStringList upgrade { QStringLiteral("--upgrade-schema"),
+        QStringLiteral("127.0.0.1:%1").arg(places.firstPort), database };
+
+    // An upgrade under way holds the version table from its start.
+    {
+        const PsqlSession upgrading(database, owner, password);
+        ASSERT_EQ(upgrading.run(QStringLiteral("BEGIN")), QString());
+        ASSERT_EQ(upgrading.run(QStringLiteral("LOCK TABLE DB_Schema_Version IN ACCESS EXCLUSIVE MODE")), QString());
+        const CommandRun dumped = shell(places.put(page.block(QStringLiteral("pg_dump -h"))), owner, password);
+        EXPECT_NE(dumped.code, 0);
+        EXPECT_TRUE(dumped.output.contains(QStringLiteral("LOCK TABLE public.db_schema_version")))
+            << dumped.output.toStdString();
+        upgrading.run(QStringLiteral("ROLLBACK"));
+    }
+
+    // A dump under way, kept waiting here by a table another session holds.
+    const PsqlSession holder(database, owner, password);
+    ASSERT_EQ(holder.run(QStringLiteral("BEGIN")), QString());
+    ASSERT_EQ(holder.run(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE")), QString());
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), password);
+    dump.setProcessEnvironment(environment);
+    dump.setProcessChannelMode(QProcess::MergedChannels);
+    dump.start(QStringLiteral("pg_dump"),
+        { QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(places.firstPort),
+            QStringLiteral("-U"), owner, QStringLiteral("-d"), database, QStringLiteral("-Fc"), QStringLiteral("-f"),
+            folder.filePath(QStringLiteral("waiting.dump")) });
+    ASSERT_TRUE(dump.waitForStarted(30000));
+    const PsqlSession watcher(database, owner, password);
+    const auto dumpWaits = [&watcher, &database] {
+        return watcher.value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
+                                            "application_name = 'pg_dump' AND wait_event_type = 'Lock'")
+                                 .arg(database))
+            == QLatin1String("1");
+    };
+    while (!dumpWaits() && dump.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_EQ(dump.state(), QProcess::Running) << dump.readAll().toStdString();
+    const CommandRun refused = RunMainAs(kMain, upgrade, {}, owner, password);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.output,
+        QStringLiteral("Cannot upgrade the schema: A backup of the database %1 (pg_dump) is under way: run the upgrade "
+                       "once it has ended.\n")
+            .arg(database));
+    holder.run(QStringLiteral("ROLLBACK"));
+    ASSERT_TRUE(dump.waitForFinished(120000));
+    EXPECT_EQ(dump.exitCode(), 0) << dump.readAll().toStdString();
+    EXPECT_EQ(RunMainAs(kMain, upgrade, {}, owner, password).code, 0);
 }
 
 // The embedded database: one file of one account, backed up with the program's own command while a

@@ -381,4 +381,27 @@ TEST(PreviousReleaseUpgrade, AnEmbeddedRoomKeepsEveryRowItsLogInsRefusalsAndChan
     EXPECT_EQ(LoggedBy(*owner, QStringLiteral("Item_Actions"), action), QStringLiteral("clerk"));
 }
 
+// A workstation whose program is older than the database is told it needs the newer program: an
+// upgrade of the database, which the text for an older database asks for, cannot help it.
+class OlderProgram : public ::testing::TestWithParam<Engine> { };
+
+TEST_P(OlderProgram, IsToldTheWorkstationNeedsTheNewerProgram)
+{
+    if (!RequireEngine(GetParam()))
+        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    TestDatabase database(GetParam());
+    database.connect()->executeStatement(
+        QStringLiteral("INSERT INTO DB_Schema_Version (Version) VALUES (?)"), { LatestSchemaVersion() + 1 });
+    try {
+        database.connect();
+        ADD_FAILURE() << "an older program opened the database";
+    } catch (const AppError& error) {
+        const QString said = error.description();
+        EXPECT_TRUE(said.contains(QStringLiteral("This workstation needs")));
+        EXPECT_FALSE(said.contains(QStringLiteral("--upgrade-schema"))) << said.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OlderProgram, ::testing::ValuesIn(TestEngines()), EngineTestName);
+
 } // namespace

@@ -1087,6 +1087,62 @@ TEST_P(ServerSecurity, TheAdministratorsPageRefusesWhatItSaysItRefuses)
     EXPECT_EQ(refusals(adminsPsql), none);
 }
 
+// Nobody removes the room's administration, from psql either: an administrator may neither delete
+// nor rename the schema owner's row, nor delete the last system administrator's, while a clerk's row
+// goes as before. And only the owner upgrades the schema: anyone else is refused by name.
+TEST_P(ServerSecurity, TheRoomsAdministrationStaysAndOnlyItsOwnerUpgradesTheSchema)
+{
+    const QString admin = database + QStringLiteral("_admin");
+    ASSERT_EQ(addUser(admin, QStringLiteral("Admin1"), true).code, 0);
+    const PsqlSession admins(database, admin, QStringLiteral("Admin1"));
+    ASSERT_EQ(admins.failure(), QString());
+    EXPECT_EQ(admins.run(fill("DELETE FROM DB_Users WHERE DB_User_Name = '{owner}'")),
+        fill("The user <{owner}> is the schema owner and cannot be deleted."));
+    EXPECT_EQ(admins.run(fill("UPDATE DB_Users SET DB_User_Name = 'someone' WHERE DB_User_Name = '{owner}'")),
+        fill("The user <{owner}> is the schema owner and cannot be renamed."));
+    // With the owner's row no administrator's, the administrator is the last one.
+    ownerDo(fill("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_Name = '{owner}'"));
+    EXPECT_EQ(admins.run(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '%1'").arg(admin)),
+        QStringLiteral(
+            "The last system administrator cannot be deleted: make another user a system administrator first."));
+    EXPECT_EQ(admins.run(fill("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'")), QString());
+    EXPECT_EQ(ownerValue(fill("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name IN ('{owner}', '%1')").arg(admin)),
+        QStringLiteral("2"));
+
+    const CommandRun upgrade
+        = runMain({ QStringLiteral("--upgrade-schema"), tcpServer(), database }, {}, admin, QStringLiteral("Admin1"));
+    EXPECT_EQ(upgrade.code, 1);
+    EXPECT_EQ(upgrade.output,
+        fill("Cannot upgrade the schema: The log-in %1 is not the schema owner of the database {database}: its owner "
+             "{owner} upgrades it.\n")
+            .arg(admin));
+}
+
+// The administrators' page has the owner export PGUSER and PGPASSWORD for its commands. The
+// server's client would take them for any trusted log-on made from that shell, the program's too;
+// the program started for a clerk forgets them, and its trusted log-on is the operating-system
+// account's, never the owner's.
+TEST_P(ServerSecurity, AProgramStartedFromTheOwnersShellDoesNotLogOnAsTheOwner)
+{
+    const ConnectionTarget target { Engine::PostgreSQL, tcpServer(), database };
+    qputenv("PGUSER", owner.toUtf8());
+    qputenv("PGPASSWORD", "Owner1");
+    QString before;
+    try {
+        before = DatabaseConnection::open(target, Credentials {})->loginName();
+    } catch (const AppError& error) {
+        before = error.description();
+    }
+    EXPECT_EQ(before, owner) << "the client takes the owner's variables";
+    DatabaseConnection::forgetLogOnEnvironment();
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("PGUSER") && qEnvironmentVariableIsEmpty("PGPASSWORD"));
+    try {
+        EXPECT_NE(DatabaseConnection::open(target, Credentials {})->loginName(), owner);
+    } catch (const AppError& error) {
+        EXPECT_FALSE(error.description().contains(owner)) << error.description().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerSecurity, ::testing::Values(Engine::PostgreSQL), EngineTestName);
 INSTANTIATE_TEST_SUITE_P(Engines, BadInputTable, ::testing::ValuesIn(TestEngines()), EngineTestName);
 

@@ -67,6 +67,12 @@ QString PsqlSession::run(const QString& sql) const
     return text.section(QLatin1Char('\n'), 0, 0).remove(QRegularExpression(QStringLiteral("^ERROR:\\s*")));
 }
 
+QString PsqlSession::value(const QString& sql) const
+{
+    QSqlQuery query(QSqlDatabase::database(m_name, false));
+    return query.exec(sql) && query.next() ? query.value(0).toString() : QString();
+}
+
 QString PsqlSession::attempt(const QString& sql) const
 {
     run(QStringLiteral("SAVEPOINT attempt"));

@@ -35,6 +35,8 @@ public:
     // "" when the statement ran, else the server's refusal (its message, as psql shows it after
     // "ERROR:").
     QString run(const QString& sql) const;
+    // The first value the query gives, as text; "" when it gives none or is refused.
+    QString value(const QString& sql) const;
     // Runs the statement inside an open unit without spoiling it: what it took stays held when it
     // ran, and a refusal leaves the unit as it was.
     QString attempt(const QString& sql) const;
