@@ -2,9 +2,11 @@
 // release (the last before migrations 0031 to 0034) from that release's own migrations and sample
 // rows, exported from the repository's history when the build is configured, and filled as its
 // program filled it: clerks added as it added them, a clerk's custody saved, a refusal given, a
-// clerk removed. Today's upgrade then runs over it, and every table keeps its rows (but the rows a
-// new migration changes, named below), the change log keeps every row it had, the rights are those
-// of a room today's program makes, the refusal still refuses and the removed clerk stays out.
+// clerk removed. Today's upgrade then runs over it (killed midway first, which leaves the room as it
+// was; and over a backup of it restored on the server under another name), and every table keeps
+// its rows (but the rows a new migration changes, named below), the change log keeps every row it
+// had, the rights are those of a room today's program makes, the refusal still refuses and the
+// removed clerk stays out.
 
 #include "RoomFixture.h"
 
@@ -21,7 +23,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -81,9 +87,10 @@ QStringList releaseSampleRows()
 }
 
 // What the upgrade may change: the versions it adds, and the telephone prefixes migration 0034
-// gives North America's countries, logged as the owner's updates of Countries. Every other row of
-// every table stays.
-void expectEveryRowKept(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after)
+// gives North America's countries, logged as the owner's updates of Countries (and of the options
+// row of a database restored under another name, `updated`). Every other row of every table stays.
+void expectEveryRowKept(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after,
+    const QStringList& updated = { QStringLiteral("Countries") })
 {
     EXPECT_EQ(
         RowDifferences(before, after,
@@ -99,7 +106,8 @@ void expectEveryRowKept(const QMap<QString, QStringList>& before, const QMap<QSt
     ASSERT_GE(logAfter.size(), logBefore.size());
     EXPECT_EQ(logAfter.mid(0, logBefore.size()), logBefore) << "the change log keeps every row it had";
     for (const QString& added : logAfter.mid(logBefore.size()))
-        EXPECT_TRUE(added.contains(QStringLiteral("\tCountries\t")) && added.contains(QStringLiteral("\tUpdate\t")))
+        EXPECT_TRUE(
+            added.contains(QStringLiteral("\tUpdate\t")) && updated.contains(added.section(QLatin1Char('\t'), 1, 1)))
             << added.toStdString();
 }
 
@@ -122,10 +130,12 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
     const QString clerk = database + QStringLiteral("_clerk");
     const QString refused = database + QStringLiteral("_refused");
     const QString removed = database + QStringLiteral("_removed");
-    const ClusterCleanup cleanup({ database, today }, { admin, clerk, refused, removed, owner });
+    const QString restoredName = database + QStringLiteral("_restored");
+    const ClusterCleanup cleanup({ database, today, restoredName }, { admin, clerk, refused, removed, owner });
     ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD 'Owner1'").arg(owner),
         QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(today, owner) });
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(today, owner),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(restoredName, owner) });
     const QString server = QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT");
     const ConnectionTarget room { Engine::PostgreSQL, server, database };
     const Credentials asOwner { false, owner, QStringLiteral("Owner1") };
@@ -202,6 +212,71 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
     };
     const QMap<QString, QStringList> before = rowsNow();
 
+    // An upgrade killed midway (its session ended while migration 0034 updates the countries, the
+    // earlier ones applied) leaves the room as it was.
+    {
+        const PsqlSession owners(database, owner, QStringLiteral("Owner1"));
+        ASSERT_EQ(owners.run(QStringLiteral("CREATE FUNCTION held_upgrade() RETURNS trigger LANGUAGE plpgsql AS "
+                                            "$$ BEGIN PERFORM pg_sleep(600); RETURN NULL; END $$")),
+            QString());
+        ASSERT_EQ(owners.run(QStringLiteral("CREATE TRIGGER held_upgrade BEFORE UPDATE ON Countries FOR EACH "
+                                            "STATEMENT EXECUTE FUNCTION held_upgrade()")),
+            QString());
+        QProcess upgrading;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGUSER"), owner);
+        environment.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("Owner1"));
+        upgrading.setProcessEnvironment(environment);
+        upgrading.setProcessChannelMode(QProcess::MergedChannels);
+        upgrading.start(kMain, { QStringLiteral("--upgrade-schema"), server, database });
+        ASSERT_TRUE(upgrading.waitForStarted(30000));
+        const QString held = QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
+                                            "application_name = 'Bramblecot_Main' AND wait_event = 'PgSleep'")
+                                 .arg(database);
+        QString pid;
+        while ((pid = owners.value(held)).isEmpty() && upgrading.state() == QProcess::Running)
+            QThread::msleep(20);
+        ASSERT_FALSE(pid.isEmpty()) << upgrading.readAll().toStdString();
+        EXPECT_EQ(owners.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), QStringLiteral("true"));
+        ASSERT_TRUE(upgrading.waitForFinished(120000));
+        EXPECT_EQ(upgrading.exitCode(), 1);
+        EXPECT_EQ(owners.run(QStringLiteral("DROP TRIGGER held_upgrade ON Countries")), QString());
+        EXPECT_EQ(owners.run(QStringLiteral("DROP FUNCTION held_upgrade()")), QString());
+    }
+    EXPECT_EQ(RowDifferences(before, rowsNow()), QStringList()) << "a killed upgrade changed the room";
+
+    // A backup of the room, restored under another name as the administrators' page restores one,
+    // then upgraded by today's program.
+    const QFileInfo dump(QDir::temp().filePath(database + QStringLiteral(".dump")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("Owner1"));
+    const QStringList asOwnerOnTheServer { QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+        qEnvironmentVariable("PGPORT"), QStringLiteral("-U"), owner };
+    const CommandRun dumped = RunProgram(QStringLiteral("pg_dump"),
+        asOwnerOnTheServer
+            + QStringList { QStringLiteral("-d"), database, QStringLiteral("-Fc"), QStringLiteral("-f"),
+                dump.filePath() },
+        {}, environment);
+    ASSERT_EQ(dumped.code, 0) << dumped.output.toStdString();
+    const CommandRun restored = RunProgram(QStringLiteral("pg_restore"),
+        asOwnerOnTheServer
+            + QStringList { QStringLiteral("-d"), restoredName, QStringLiteral("--no-owner"),
+                QStringLiteral("--no-acl"), QStringLiteral("--exit-on-error"), dump.filePath() },
+        {}, environment);
+    QFile::remove(dump.filePath());
+    ASSERT_EQ(restored.code, 0) << restored.output.toStdString();
+    const CommandRun restoredUpgrade = RunMainAs(
+        kMain, { QStringLiteral("--upgrade-schema"), server, restoredName }, {}, owner, QStringLiteral("Owner1"));
+    ASSERT_EQ(restoredUpgrade.code, 0) << restoredUpgrade.output.toStdString();
+    const ConnectionTarget restoredRoom { Engine::PostgreSQL, server, restoredName };
+    {
+        QMap<QString, QStringList> after = RoomRows(*DatabaseConnection::open(restoredRoom, asOwner));
+        // The options row is kept under the database's new name.
+        for (QString& options : after[QStringLiteral("db_app_options")])
+            options.replace(QStringLiteral("\t%1\t").arg(restoredName), QStringLiteral("\t%1\t").arg(database));
+        expectEveryRowKept(before, after, { QStringLiteral("Countries"), QStringLiteral("DB_App_Options") });
+    }
+
     const CommandRun upgraded = RunMainAs(
         kMain, { QStringLiteral("--upgrade-schema"), server, database }, {}, owner, QStringLiteral("Owner1"));
     ASSERT_EQ(upgraded.code, 0) << upgraded.output.toStdString();
@@ -223,8 +298,9 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
         for (const QString& login : { admin, clerk, refused })
             fresh->executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES (?, ?)"),
                 { login, login == admin ? 1 : 0 });
-        auto upgradedRoom = DatabaseConnection::open(room, asOwner);
-        EXPECT_EQ(ServerRights(*upgradedRoom, database, owner), ServerRights(*fresh, today, owner));
+        const QStringList rightsToday = ServerRights(*fresh, today, owner);
+        EXPECT_EQ(ServerRights(*DatabaseConnection::open(room, asOwner), database, owner), rightsToday);
+        EXPECT_EQ(ServerRights(*DatabaseConnection::open(restoredRoom, asOwner), restoredName, owner), rightsToday);
     }
 
     // The clerks log on; the refusal refuses, from psql too; the removed clerk stays out; a save
