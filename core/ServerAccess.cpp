@@ -109,7 +109,8 @@ ServerAccessRenewal::ServerAccessRenewal(DatabaseConnection& connection)
                     QStringLiteral("SELECT format('GRANT %I TO %I', ?::text, ?::text)"), { m_users, m_admins })
                 .valueAt(0, 0)
                 .toString());
-        if (made.size() < 2)
+        // Of groups just made that goes without saying.
+        if (made.isEmpty())
             m_said << QStringLiteral("Made %1 a member of %2 again.").arg(m_admins, m_users);
     }
 }
