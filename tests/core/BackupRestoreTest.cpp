@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -274,43 +275,57 @@ void expectAClerksSaveAndTheSameCustody(
     expectTheSameCustodyAndOneMore(room.chainOfCustody, ChainOfCustody(owner, room.bicycle));
 }
 
-// The test cluster as the page's first server, with the database of the name given on it, set up
-// as the README says: its owner with CREATEROLE (the database's name and "_owner"), the database
-// owned by it, the schema made by the owner's --upgrade-schema.
-Places onTheFirstServer(const QString& database, const QString& folder, const QString& ownerPassword)
-{
-    Places places;
-    places.database = database;
-    places.folder = folder;
-    places.firstPort = qEnvironmentVariable("PGPORT").toInt();
-    places.firstSocket = qEnvironmentVariable("PGHOST");
-    const QString owner = database + QStringLiteral("_owner");
-    ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(owner, ownerPassword),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner) });
-    const CommandRun made = RunMainAs(kMain,
-        { QStringLiteral("--upgrade-schema"), QStringLiteral("127.0.0.1:%1").arg(places.firstPort), database }, {},
-        owner, ownerPassword);
-    EXPECT_EQ(made.code, 0) << made.output.toStdString();
-    return places;
-}
+// A room on a server: the test cluster as the page's first server, with a database of the name
+// given, set up as the README says (its owner with CREATEROLE, the database owned by it, the schema
+// made by the owner's --upgrade-schema), and a folder for the backups. Whatever a test made on the
+// cluster goes when it ends.
+class BackingUpAServerRoom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!RequireEngine(Engine::PostgreSQL))
+            GTEST_SKIP() << "no PostgreSQL cluster is running";
+        ASSERT_TRUE(folder.isValid());
+    }
 
-TEST(BackingUpAndRestoring, AServerRoomComesBackWholeOnANewServerUnderEitherName)
-{
-    if (!RequireEngine(Engine::PostgreSQL))
-        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    void setUpTheRoom(const char* prefix, const QStringList& logins)
+    {
+        database = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid());
+        owner = database + QStringLiteral("_owner");
+        m_cleanup = std::make_unique<ClusterCleanup>(QStringList { database }, logins + QStringList { owner });
+        places.database = database;
+        places.folder = folder.path();
+        places.firstPort = qEnvironmentVariable("PGPORT").toInt();
+        places.firstSocket = qEnvironmentVariable("PGHOST");
+        first = QStringLiteral("127.0.0.1:%1").arg(places.firstPort);
+        ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(owner, ownerPassword),
+            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner) });
+        const CommandRun made
+            = RunMainAs(kMain, { QStringLiteral("--upgrade-schema"), first, database }, {}, owner, ownerPassword);
+        ASSERT_EQ(made.code, 0) << made.output.toStdString();
+    }
+
     const BackupSection page;
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString database = QStringLiteral("brc_%1").arg(QCoreApplication::applicationPid());
-    const QString owner = database + QStringLiteral("_owner");
+    Places places;
+    QString database;
+    QString owner;
     const QString ownerPassword = QStringLiteral("Owner1");
-    const QString admin = database + QStringLiteral("_jsmith");
-    const QString clerk = database + QStringLiteral("_mjones");
-    const QString refused = database + QStringLiteral("_kwest");
-    const QString removed = database + QStringLiteral("_gone");
-    const ClusterCleanup cleanup({ database }, { admin, clerk, refused, removed, owner });
-    Places places = onTheFirstServer(database, folder.path(), ownerPassword);
-    const QString first = QStringLiteral("127.0.0.1:%1").arg(places.firstPort);
+    QString first; // the first server as the program names it
+
+private:
+    std::unique_ptr<ClusterCleanup> m_cleanup;
+};
+
+TEST_F(BackingUpAServerRoom, ItComesBackWholeOnANewServerUnderEitherName)
+{
+    const QString prefix = QStringLiteral("brc_%1").arg(QCoreApplication::applicationPid());
+    const QString admin = prefix + QStringLiteral("_jsmith");
+    const QString clerk = prefix + QStringLiteral("_mjones");
+    const QString refused = prefix + QStringLiteral("_kwest");
+    const QString removed = prefix + QStringLiteral("_gone");
+    setUpTheRoom("brc", { admin, clerk, refused, removed });
+    ASSERT_FALSE(HasFatalFailure());
     const auto password = [](const QString& login) { return login.right(5) + QStringLiteral("Pass1"); };
     for (const QString& login : { admin, clerk, refused, removed }) {
         QStringList arguments { QStringLiteral("--add-user"), first, database, login };
@@ -433,20 +448,12 @@ TEST(BackingUpAndRestoring, AServerRoomComesBackWholeOnANewServerUnderEitherName
 // A dump taken while the schema is being upgraded can come back unrestorable, and pg_dump says
 // nothing of it: the page's dump stops while an upgrade holds the schema, and an upgrade does not
 // start while a dump runs. Nothing was changed by either.
-TEST(BackingUpAndRestoring, ABackupAndASchemaUpgradeNeverOverlap)
+TEST_F(BackingUpAServerRoom, ABackupAndASchemaUpgradeNeverOverlap)
 {
-    if (!RequireEngine(Engine::PostgreSQL))
-        GTEST_SKIP() << "no PostgreSQL cluster is running";
-    const BackupSection page;
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString database = QStringLiteral("bru_%1").arg(QCoreApplication::applicationPid());
-    const QString owner = database + QStringLiteral("_owner");
-    const QString password = QStringLiteral("Owner1");
-    const ClusterCleanup cleanup({ database }, { owner });
-    const Places places = onTheFirstServer(database, folder.path(), password);
-    const QStringList upgrade { QStringLiteral("--upgrade-schema"),
-        QStringLiteral("127.0.0.1:%1").arg(places.firstPort), database };
+    setUpTheRoom("bru", {});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString password = ownerPassword;
+    const QStringList upgrade { QStringLiteral("--upgrade-schema"), first, database };
 
     // An upgrade under way holds the version table from its start.
     {
@@ -475,7 +482,7 @@ TEST(BackingUpAndRestoring, ABackupAndASchemaUpgradeNeverOverlap)
             folder.filePath(QStringLiteral("waiting.dump")) });
     ASSERT_TRUE(dump.waitForStarted(30000));
     const PsqlSession watcher(database, owner, password);
-    const auto dumpWaits = [&watcher, &database] {
+    const auto dumpWaits = [&watcher, this] {
         return watcher.value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
                                             "application_name = 'pg_dump' AND wait_event_type = 'Lock'")
                                  .arg(database))
