@@ -58,6 +58,11 @@ public:
     // Opens with the trusted log-on without refusing an out-of-date server schema, so its owner
     // can bring it up to date.
     static std::unique_ptr<DatabaseConnection> openForUpgrade(const ConnectionTarget& target);
+    // The server's client takes a trusted log-on's log-in and password from the environment too
+    // (PGUSER, PGPASSWORD, a service of PGSERVICE): the administration commands log on so, as the
+    // schema owner. A program started for a clerk forgets them first, so its trusted log-on is the
+    // operating-system account's, never the owner's taken from the shell it was started from.
+    static void forgetLogOnEnvironment();
     ~DatabaseConnection();
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;

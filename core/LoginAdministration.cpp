@@ -4,6 +4,7 @@
 #include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/EmbeddedBackup.h"
 #include "core/Logins.h"
 #include "core/PostgresClient.h"
 #include "core/TransactionGuard.h"
@@ -123,7 +124,7 @@ void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, c
             throw AppError(ErrToReport, rule + QLatin1Char('.'));
     }
     // The administrator's trusted log-on would make a new database of a mistyped name.
-    if (const QString file = EmbeddedDatabaseFile(target.databaseName); !QFileInfo::exists(file))
+    if (const QString file = EmbeddedDatabasePath(target.databaseName); !QFileInfo::exists(file))
         throw AppError(ErrToReport, QStringLiteral("The database file ") + file + QStringLiteral(" does not exist."));
     std::unique_ptr<DatabaseConnection> connection = DatabaseConnection::open(target, Credentials {});
     Recordset admin = connection->executeStatement(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = ?"),
@@ -201,10 +202,4 @@ void CreateServerLogin(
                            "WHERE DB_User_Name = ?"),
             { admin ? 1 : 0, name });
     unit.commit();
-}
-
-QString EmbeddedDatabaseFile(const QString& databaseName)
-{
-    const QString name = databaseName.trimmed();
-    return QDir::isAbsolutePath(name) ? QDir::cleanPath(name) : GetMainPath() + QStringLiteral("Data/") + name;
 }

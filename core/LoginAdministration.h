@@ -25,10 +25,6 @@ QString OldPasswordIncorrectText();
 // no new, empty database).
 void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, const std::optional<QString>& password);
 
-// The file of an embedded database: Database_Name as an absolute path, or a file of the program
-// folder's Data/.
-QString EmbeddedDatabaseFile(const QString& databaseName);
-
 // Adds a log-in to a PostgreSQL database, run by its schema owner (a role with CREATEROLE): the
 // server role (in lower case; a password sent as a SCRAM verifier computed here, or none for a
 // log-in that only logs on as the operating-system user of that name through the socket folder)

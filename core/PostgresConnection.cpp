@@ -75,6 +75,16 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
     if (!schemaOwner && !facts.valueAt(0, 3).toBool())
         refuseLogInWithoutUser();
     const int version = SchemaVersion(*this);
+    // A program older than the database cannot be helped by an upgrade of the database.
+    if (version > LatestSchemaVersion())
+        RefuseCommand(Engine::PostgreSQL,
+            QStringLiteral("The database %1 has schema version %2; this program is older and knows version %3. "
+                           "This workstation needs the program that upgraded the database (its update, or a copy of "
+                           "that program folder).")
+                .arg(m_databaseCode)
+                .arg(version)
+                .arg(LatestSchemaVersion()),
+            ErrProviderFailure);
     if (version != LatestSchemaVersion() && !(m_upgrading && version < LatestSchemaVersion()))
         RefuseCommand(Engine::PostgreSQL,
                QStringLiteral("The database %1 has schema version %2; this program needs version %3. "
@@ -85,6 +95,12 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
                ErrProviderFailure);
     if (!schemaOwner)
         requireUserRow();
+}
+
+void DatabaseConnection::forgetLogOnEnvironment()
+{
+    for (const char* variable : { "PGUSER", "PGPASSWORD", "PGSERVICE" })
+        qunsetenv(variable);
 }
 
 void DatabaseConnection::setPostgresSession()

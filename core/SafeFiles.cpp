@@ -62,6 +62,20 @@ int createTemporaryBeside(const QString& path, QByteArray& temporary)
     return -1;
 }
 
+// The new file that takes the target's place, beside it: -1, with the sentence to show, when the
+// target is a symbolic link (refused, so the user hears of it) or the file cannot be made.
+int replacementBeside(const QString& path, QByteArray& temporary, QString& refusal)
+{
+    if (QFileInfo(path).isSymLink()) {
+        refusal = linkRefused(path);
+        return -1;
+    }
+    const int fd = createTemporaryBeside(path, temporary);
+    if (fd < 0)
+        refusal = cannotWrite(path, errno);
+    return fd;
+}
+
 bool writeAll(int fd, const QByteArray& bytes)
 {
     const char* data = bytes.constData();
@@ -90,12 +104,11 @@ QString WriteFileSafely(const QString& path, const QByteArray& bytes, QFileDevic
 {
     // A link already there is refused so the user hears of it; one that appears later is still
     // never written through: nothing below opens the target's name, the new file is renamed over it.
-    if (IsSymbolicLink(path))
-        return linkRefused(path);
     QByteArray temporary;
-    const int fd = createTemporaryBeside(path, temporary);
+    QString refusal;
+    const int fd = replacementBeside(path, temporary, refusal);
     if (fd < 0)
-        return cannotWrite(path, errno);
+        return refusal;
     // Every byte reaches the disk before the name changes hands: a full disk or a crash leaves the
     // old file whole, never a part of the new one under the target's name.
     bool written = writeAll(fd, bytes) && ::fchmod(fd, modeBits(permissions)) == 0 && ::fsync(fd) == 0;
@@ -110,6 +123,24 @@ QString WriteFileSafely(const QString& path, const QByteArray& bytes, QFileDevic
         error = errno;
     ::unlink(temporary.constData());
     return cannotWrite(path, error);
+}
+
+QString ReplaceFileSafely(const QString& path, const std::function<QString(const QString& temporary)>& write)
+{
+    QByteArray temporary;
+    QString failure;
+    const int fd = replacementBeside(path, temporary, failure);
+    if (fd < 0)
+        return failure;
+    ::close(fd);
+    failure = write(QFile::decodeName(temporary));
+    if (failure.isEmpty()) {
+        if (::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+            return {};
+        failure = cannotWrite(path, errno);
+    }
+    ::unlink(temporary.constData());
+    return failure;
 }
 
 bool OpenForAppendNoFollow(QFile& file, const QString& path, int mode, QString& why)

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 // Files the program writes for its user (exports, mail-merge data files, the error log, installed
 // updates) are never written through a symbolic link planted where the file should be, and new
 // ones are readable by their owner only: the data of an evidence room leaves no copy for others.
@@ -21,6 +23,13 @@ bool IsSymbolicLink(const QString& path);
 // device.").
 QString WriteFileSafely(const QString& path, const QByteArray& bytes,
                         QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+// Replaces the file at the path with one that `write` makes: it is given the name of a new, empty,
+// owner-only file beside the target (made as WriteFileSafely makes it) to fill by any means, and
+// returns "" when the file is whole, else the sentence the user reads; only then is the file
+// renamed over the target, else removed. Returns "" on success, otherwise that sentence or what
+// the system said.
+QString ReplaceFileSafely(const QString& path, const std::function<QString(const QString& temporary)>& write);
 
 // Opens the file for appending without following a symbolic link in its place, creating it with
 // the given permissions (POSIX mode bits) when missing. False, with `why` set, when it cannot.

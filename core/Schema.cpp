@@ -4,12 +4,15 @@
 #include "core/Connection.h"
 #include "core/Logins.h"
 #include "core/Permissions.h"
+#include "core/ServerAccess.h"
 #include "core/SqlText.h"
 #include "core/TransactionGuard.h"
 
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -93,20 +96,28 @@ QStringList SchemaStatements(DatabaseConnection& connection, const QString& migr
     return statements;
 }
 
-void UpgradeSchema(DatabaseConnection& connection)
+QStringList UpgradeSchema(DatabaseConnection& connection)
 {
     const QStringList names = migrationNames();
     const int from = SchemaVersion(connection);
-    if (from >= names.size())
-        return;
+    // A server database is renewed with no new migration too: one restored from a dump lacks what
+    // no dump carries (core/ServerAccess.h).
+    const bool server = connection.engine() == Engine::PostgreSQL;
+    if (from >= names.size() && !server)
+        return {};
     TransactionGuard unit(connection);
+    std::optional<ServerAccessRenewal> renewal;
+    if (server)
+        renewal.emplace(connection);
     for (int version = from + 1; version <= names.size(); ++version) {
         for (const QString& statement : SchemaStatements(connection, names.at(version - 1)))
             connection.executeStatement(statement);
         connection.executeStatement(QStringLiteral("INSERT INTO DB_Schema_Version(Version) VALUES (?)"), { version });
     }
     RefreshChangeLogTriggers(connection);
+    const QStringList putBack = renewal ? renewal->finish() : QStringList();
     unit.commit();
+    return putBack;
 }
 
 namespace {

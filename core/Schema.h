@@ -14,8 +14,10 @@ class DatabaseConnection;
 int LatestSchemaVersion();
 // 0 for a database without the version table.
 int SchemaVersion(DatabaseConnection& connection);
-// Applies every missing migration in one transaction and renews the change-log triggers.
-void UpgradeSchema(DatabaseConnection& connection);
+// Applies every missing migration in one transaction and renews the change-log triggers. On
+// PostgreSQL, run by the schema owner alone, also renews what a dump of the database cannot carry,
+// a new migration or none (core/ServerAccess.h), and returns what it put back, one sentence each.
+QStringList UpgradeSchema(DatabaseConnection& connection);
 // Gives the database its first administrator: a DB_Users row with DB_Sys_Admin set and, where
 // the database keeps its own log-ins, the log-in (no password: trusted log-on only).
 void CreateFirstAdministrator(DatabaseConnection& connection, const QString& login, const QString& password);

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
-#include "core/LoginAdministration.h"
+#include "core/EmbeddedBackup.h"
 #include "core/Logins.h"
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
@@ -181,7 +181,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     const QString name = m_target.databaseName.trimmed();
     if (name.isEmpty())
         RefuseCommand(Engine::SQLite, QStringLiteral("No database file is named."), ErrProviderFailure);
-    const QString path = EmbeddedDatabaseFile(name);
+    const QString path = EmbeddedDatabasePath(name);
     const bool isNew = !QFileInfo::exists(path);
     const QString osUser = operatingSystemUser();
     if (isNew) {
@@ -231,7 +231,8 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
             if (version > LatestSchemaVersion())
                 RefuseCommand(Engine::SQLite,
                     QStringLiteral("The database was made by a newer version of the program (schema %1, "
-                                   "this program knows %2).")
+                                   "this program knows %2). This workstation needs that newer "
+                                   "program.")
                         .arg(version)
                         .arg(LatestSchemaVersion()),
                     ErrProviderFailure);
@@ -372,6 +373,12 @@ void DatabaseConnection::registerSqliteFunctions()
             },
             nullptr, nullptr, nullptr);
     }
+    // The server's log-in that owns the schema; one account owns the whole file here, and no user
+    // row stands for it.
+    sqlite3_create_function_v2(
+        m_sqlite->handle, "SCHEMA_OWNER", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
+        nullptr);
 }
 
 void DatabaseConnection::closeSqlite()

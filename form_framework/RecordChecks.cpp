@@ -9,6 +9,7 @@
 #include "core/Permissions.h"
 #include "form_framework/PickerField.h"
 #include "core/Platform.h"
+#include "core/ProcedureCatalogue.h"
 #include "core/RecordCodes.h"
 #include "core/SqlText.h"
 #include "form_framework/zIdentity.h"
@@ -37,6 +38,22 @@ std::optional<long long> countOf(const QString& sql)
     return value.found() ? value.value().toLongLong() : 0;
 }
 
+// Why the rows may not be deleted, asked before the deletion is offered: a table whose rows some
+// other part of the system depends on (the users: the schema owner's row, the last system
+// administrator) has a catalogue procedure usp_DB_Delete_Refusal_<table> that names the reason for
+// the identities given, or gives NULL. Nothing when it failed (reported by the call): the deletion
+// then stops, since nothing was checked.
+std::optional<QString> deleteRefusal(const QString& tableName, const QString& idList)
+{
+    const QString procedure = QStringLiteral("usp_DB_Delete_Refusal_") + tableName.trimmed();
+    if (!ProcedureCatalogue::instance().contains(procedure))
+        return QString();
+    const RecordsetRead refusal = CallProcedure(procedure, { { QStringLiteral("IDs"), idList } });
+    if (refusal.failed())
+        return std::nullopt;
+    return refusal.found() ? NullToString(refusal->valueAt(0, 0)) : QString();
+}
+
 } // namespace
 
 bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, const QString& recordName, const QString& idList,
@@ -46,6 +63,13 @@ bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, cons
     return action.run([&] {
         if (!CheckTablePermission(QStringLiteral("Delete"), tableName, true))
             return;
+        const std::optional<QString> refusal = deleteRefusal(tableName, idList);
+        if (!refusal)
+            RaiseSilent();
+        if (!refusal->isEmpty()) {
+            ShowErrorMessage(*refusal);
+            return;
+        }
         const int count = static_cast<int>(idList.count(QLatin1Char(','))) + 1;
         const QString objectText = count == 1 ? recordKind + QStringLiteral(" ") + AngleQuote(recordName)
                                               : QString::number(count) + QStringLiteral(" ") + recordKind + QStringLiteral(" Records");

@@ -8,6 +8,7 @@
 #include "form_framework/FormFieldsToText.h"
 #include "list_controls/ListProcedures.h"
 #include "core/Connection.h"
+#include "core/EmbeddedBackup.h"
 #include "core/FirstPaint.h"
 #include "core/LocalTimeZone.h"
 #include "core/LoginAdministration.h"
@@ -42,10 +43,12 @@ static int upgradeSchema(const QString& server, const QString& database)
         ConnectionTarget target { Engine::PostgreSQL, server, database };
         auto connection = DatabaseConnection::openForUpgrade(target);
         const int before = SchemaVersion(*connection);
-        UpgradeSchema(*connection);
+        const QStringList putBack = UpgradeSchema(*connection);
         if (before == 0)
             CreateFirstAdministrator(*connection, connection->loginName(), QString());
         out << "Schema of " << database << " is at version " << LatestSchemaVersion() << " (was " << before << ").\n";
+        for (const QString& line : putBack)
+            out << line << "\n";
         return 0;
     } catch (const std::exception& error) {
         QTextStream(stderr) << "Cannot upgrade the schema: " << error.what() << "\n";
@@ -77,6 +80,25 @@ static int loadSampleData(const QString& database)
         LoadSampleData(*connection);
         QTextStream(stdout) << "Reference rows and sample records loaded into " << database << ".\n";
     });
+}
+
+// Copies an embedded database whole while the program may be saving to it, and checks the copy.
+static int backUpDatabase(const QString& database, const QString& copy)
+{
+    return runTask("", [&] {
+        if (const QString failure = BackUpEmbeddedDatabase(database, copy); !failure.isEmpty())
+            throw AppError(ErrToReport, failure);
+        QTextStream(stdout) << CheckEmbeddedDatabase(copy).summary << "\n";
+    });
+}
+
+// Checks a copy of an embedded database (or the database itself) without changing it: exit code 0
+// when it is sound.
+static int checkDatabase(const QString& file)
+{
+    const EmbeddedDatabaseCheck check = CheckEmbeddedDatabase(file);
+    (check.sound ? QTextStream(stdout) : QTextStream(stderr)) << check.summary << "\n";
+    return check.sound ? 0 : 1;
 }
 
 // One line from standard input, not echoed when it is a terminal. The prompt comes only once the
@@ -158,7 +180,8 @@ static bool isAdministrationCommand(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--upgrade-schema" || argument == "--create-login" || argument == "--add-user"
-            || argument == "--load-sample-data" || argument == "--help" || argument == "-h")
+            || argument == "--load-sample-data" || argument == "--backup-database" || argument == "--check-database"
+            || argument == "--help" || argument == "-h")
             return true;
     }
     return false;
@@ -195,6 +218,11 @@ int main(int argc, char* argv[])
     QCommandLineOption sampleOption(QStringLiteral("load-sample-data"),
                                     QStringLiteral("Load the reference rows and sample records into an embedded database "
                                                    "(created when missing), for trying the program out: DATABASE."));
+    QCommandLineOption backupOption(QStringLiteral("backup-database"),
+        QStringLiteral("Copy an embedded database whole, also while it is in use, and check the copy: DATABASE "
+                       "COPY (the copy owner-only, replacing a file of that name once it is sound)."));
+    QCommandLineOption checkOption(QStringLiteral("check-database"),
+        QStringLiteral("Check a copy of an embedded database without changing it: FILE."));
     QCommandLineOption exitAfterFirstPaint(QStringLiteral("exit-after-first-paint"),
                                            QStringLiteral("End right after the main window's first paint (start-up timing)."));
     exitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -205,43 +233,39 @@ int main(int argc, char* argv[])
     parser.addOption(peerOption);
     parser.addOption(trustedOption);
     parser.addOption(sampleOption);
+    parser.addOption(backupOption);
+    parser.addOption(checkOption);
     parser.addOption(exitAfterFirstPaint);
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The option's arguments."));
     parser.process(*application);
-    if (parser.isSet(upgrade)) {
-        const QStringList arguments = parser.positionalArguments();
-        if (arguments.size() != 2) {
-            QTextStream(stderr) << "Usage: Bramblecot_Main --upgrade-schema SERVER DATABASE\n";
-            return 2;
-        }
-        return upgradeSchema(arguments.at(0), arguments.at(1));
-    }
-    if (parser.isSet(createLoginOption)) {
-        const QStringList arguments = parser.positionalArguments();
-        if (arguments.size() != 2) {
-            QTextStream(stderr) << "Usage: Bramblecot_Main --create-login DATABASE LOGIN [--trusted]\n";
-            return 2;
-        }
-        return createLogin(arguments.at(0), arguments.at(1), parser.isSet(trustedOption));
-    }
+    // An administration command takes its own number of arguments; otherwise its usage is shown.
+    const QStringList arguments = parser.positionalArguments();
+    const auto taken = [&arguments](qsizetype count, const char* usage) {
+        if (arguments.size() == count)
+            return true;
+        QTextStream(stderr) << "Usage: Bramblecot_Main " << usage << "\n";
+        return false;
+    };
+    if (parser.isSet(upgrade))
+        return taken(2, "--upgrade-schema SERVER DATABASE") ? upgradeSchema(arguments.at(0), arguments.at(1)) : 2;
+    if (parser.isSet(createLoginOption))
+        return taken(2, "--create-login DATABASE LOGIN [--trusted]")
+            ? createLogin(arguments.at(0), arguments.at(1), parser.isSet(trustedOption))
+            : 2;
     if (parser.isSet(addUserOption)) {
-        const QStringList arguments = parser.positionalArguments();
-        if (arguments.size() != 3) {
-            QTextStream(stderr) << "Usage: Bramblecot_Main --add-user SERVER DATABASE LOGIN [--admin] [--peer]\n";
+        if (!taken(3, "--add-user SERVER DATABASE LOGIN [--admin] [--peer]"))
             return 2;
-        }
         return addUser(
             arguments.at(0), arguments.at(1), arguments.at(2), parser.isSet(adminOption), parser.isSet(peerOption));
     }
-    if (parser.isSet(sampleOption)) {
-        const QStringList arguments = parser.positionalArguments();
-        if (arguments.size() != 1) {
-            QTextStream(stderr) << "Usage: Bramblecot_Main --load-sample-data DATABASE\n";
-            return 2;
-        }
-        return loadSampleData(arguments.at(0));
-    }
+    if (parser.isSet(backupOption))
+        return taken(2, "--backup-database DATABASE COPY") ? backUpDatabase(arguments.at(0), arguments.at(1)) : 2;
+    if (parser.isSet(checkOption))
+        return taken(1, "--check-database FILE") ? checkDatabase(arguments.at(0)) : 2;
+    if (parser.isSet(sampleOption))
+        return taken(1, "--load-sample-data DATABASE") ? loadSampleData(arguments.at(0)) : 2;
 
+    DatabaseConnection::forgetLogOnEnvironment();
     Platform::installDesktop();
     RegisterProgramWindows();
     frmMain* main = Main();

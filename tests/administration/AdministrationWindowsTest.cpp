@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -261,6 +262,64 @@ TEST_P(AdministrationWindows, SearchesQueryNothingUntilPopulatedAndSendOnlyChose
     ASSERT_NE(users, nullptr);
     type(users->criteria().at(0), QStringLiteral("O'Neil%"));
     EXPECT_EQ(users->GetSearchSQL(), QStringLiteral("EXEC usp_DB_Search_DB_Users_All @DB_User_Name = 'O''Neil%'"));
+}
+
+// A mis-click in Users cannot remove the room's administration: the first row after Populate (the
+// schema owner's on the server, the embedded database's first and only administrator), already
+// selected, is refused with a plain sentence before anything is asked, and so is a selection that
+// holds every system administrator. Other rows are still offered for deletion.
+TEST_P(AdministrationWindows, TheOwnersRowAndTheLastAdministratorAreRefusedBeforeTheQuestion)
+{
+    const bool server = GetParam() == Engine::PostgreSQL;
+    const QString owner = UserName();
+    DeclaredSearchWindow* users = openSearch(QStringLiteral("frmUsers"));
+    ASSERT_NE(users, nullptr);
+    click(users, "btnPopulate");
+    ASSERT_GE(users->grid()->CountItems(), 1);
+    EXPECT_EQ(users->grid()->SelectedItemID(), idOf(QStringLiteral("SELECT MIN(DB_User_ID) FROM DB_Users")));
+    const QString lastAdministrator = QStringLiteral(
+        "The last system administrator cannot be deleted: make another user a system administrator first.");
+    const QString ownersRow = QStringLiteral("The user <%1> is the schema owner and cannot be deleted.").arg(owner);
+    const auto deleteSelected = [users] {
+        Prompts().clear();
+        Prompts().answer(MsgBox::No);
+        click(users, "btnDelete");
+        QStringList shown;
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            shown << box.text;
+        return shown;
+    };
+    const int rows = idOf(QStringLiteral("SELECT COUNT(*) FROM DB_Users"));
+    EXPECT_EQ(deleteSelected(), QStringList { server ? ownersRow : lastAdministrator });
+
+    // With a second administrator the owner's row is still kept on the server; on the embedded
+    // database it is offered (and not deleted: the answer is No). Both administrators at once are not.
+    const int deputy
+        = insert(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                "DB_Sys_Admin) VALUES ('deputy', 'Deputy', 'Dana', 1) RETURNING DB_User_ID"));
+    click(users, "btnPopulate");
+    QTableView* view = users->grid()->listView();
+    const auto select = [users, view](const QStringList& names) {
+        view->clearSelection();
+        for (int row = 0; row < users->grid()->CountItems(); ++row) {
+            if (names.contains(view->model()->index(row, 0).data().toString()))
+                view->selectionModel()->select(
+                    view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    };
+    select({ owner });
+    EXPECT_EQ(deleteSelected(),
+        QStringList { server ? ownersRow : QStringLiteral("Are you sure you want to delete User <%1>?").arg(owner) });
+    select({ owner, QStringLiteral("deputy") });
+    EXPECT_EQ(deleteSelected(), QStringList { server ? ownersRow : lastAdministrator });
+    EXPECT_EQ(idOf(QStringLiteral("SELECT COUNT(*) FROM DB_Users")), rows + 1);
+
+    // The deputy alone may go: another administrator is left.
+    select({ QStringLiteral("deputy") });
+    Prompts().clear();
+    Prompts().answer(MsgBox::Yes);
+    click(users, "btnDelete");
+    EXPECT_EQ(idOf(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_User_ID = %1").arg(deputy)), 0);
 }
 
 TEST_P(AdministrationWindows, OptionsWindowsOfferNeitherNewNorMove)

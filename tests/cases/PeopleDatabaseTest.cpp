@@ -197,6 +197,8 @@ TEST_P(PeopleDatabase, DefaultGeographyFromTheUserThenTheDatabase)
     // Neither row: no row at all, so every default stays empty.
     run(QStringLiteral("DELETE FROM DB_App_Options WHERE DB_Database_Code = DB_NAME()"));
     EXPECT_EQ(geography().size(), 4);
+    // Another administrator stays: the database keeps one.
+    run(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('keeper', 1)"));
     run(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = SUSER_NAME()"));
     EXPECT_TRUE(geography().isEmpty());
 }

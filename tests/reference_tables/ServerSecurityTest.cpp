@@ -26,6 +26,7 @@
 #include "form_framework/zFieldBase.h"
 #include "reference_tables/ReferenceTables.h"
 #include "support/PromptRecorder.h"
+#include "support/ServerSessions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -36,12 +37,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,83 +51,10 @@ int s_serial = 0;
 
 QString tcpServer() { return QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT"); }
 
-struct CommandRun {
-    int code = -1;
-    QString output;
-};
-
-// Runs Bramblecot_Main as the role (PGUSER/PGPASSWORD: the owner's password log-on over TCP).
 CommandRun runMain(const QStringList& arguments, const QString& input, const QString& role, const QString& password)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PGUSER"), role);
-    environment.insert(QStringLiteral("PGPASSWORD"), password);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(BRAMBLECOT_MAIN_PATH), arguments);
-    if (!process.waitForStarted(30000))
-        return {};
-    process.write(input.toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(120000);
-    return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAll()) };
+    return RunMainAs(QStringLiteral(BRAMBLECOT_MAIN_PATH), arguments, input, role, password);
 }
-
-// A session of a log-in's own, as psql opens one over TCP: nothing of the program stands between it
-// and the server.
-class PsqlSession {
-public:
-    PsqlSession(const QString& database, const QString& role, const QString& password)
-        : m_name(QStringLiteral("psql-%1-%2").arg(role).arg(++s_serial))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-        db.setHostName(QStringLiteral("127.0.0.1"));
-        db.setPort(qEnvironmentVariable("PGPORT").toInt());
-        db.setDatabaseName(database);
-        db.setUserName(role);
-        db.setPassword(password);
-        if (!db.open())
-            m_failure = db.lastError().text();
-    }
-    ~PsqlSession()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    PsqlSession(const PsqlSession&) = delete;
-    PsqlSession& operator=(const PsqlSession&) = delete;
-
-    // Why the log-on failed; "" when the session is open.
-    const QString& failure() const { return m_failure; }
-    // "" when the statement ran, else the server's refusal (its message, as psql shows it after
-    // "ERROR:").
-    QString run(const QString& sql) const
-    {
-        QSqlQuery query(QSqlDatabase::database(m_name, false));
-        if (query.exec(sql))
-            return {};
-        const QString text = query.lastError().databaseText();
-        if (text.isEmpty())
-            return query.lastError().text();
-        return text.section(QLatin1Char('\n'), 0, 0).remove(QRegularExpression(QStringLiteral("^ERROR:\\s*")));
-    }
-    // Runs the statement inside an open unit without spoiling it: what it took stays held when it
-    // ran, and a refusal leaves the unit as it was.
-    QString attempt(const QString& sql) const
-    {
-        run(QStringLiteral("SAVEPOINT attempt"));
-        const QString refusal = run(sql);
-        run(refusal.isEmpty() ? QStringLiteral("RELEASE SAVEPOINT attempt")
-                              : QStringLiteral("ROLLBACK TO SAVEPOINT attempt"));
-        return refusal;
-    }
-
-private:
-    QString m_name;
-    QString m_failure;
-};
 
 class ServerSecurity : public ReferenceTest {
 protected:
@@ -1162,6 +1085,62 @@ TEST_P(ServerSecurity, TheAdministratorsPageRefusesWhatItSaysItRefuses)
             QString());
     }
     EXPECT_EQ(refusals(adminsPsql), none);
+}
+
+// Nobody removes the room's administration, from psql either: an administrator may neither delete
+// nor rename the schema owner's row, nor delete the last system administrator's, while a clerk's row
+// goes as before. And only the owner upgrades the schema: anyone else is refused by name.
+TEST_P(ServerSecurity, TheRoomsAdministrationStaysAndOnlyItsOwnerUpgradesTheSchema)
+{
+    const QString admin = database + QStringLiteral("_admin");
+    ASSERT_EQ(addUser(admin, QStringLiteral("Admin1"), true).code, 0);
+    const PsqlSession admins(database, admin, QStringLiteral("Admin1"));
+    ASSERT_EQ(admins.failure(), QString());
+    EXPECT_EQ(admins.run(fill("DELETE FROM DB_Users WHERE DB_User_Name = '{owner}'")),
+        fill("The user <{owner}> is the schema owner and cannot be deleted."));
+    EXPECT_EQ(admins.run(fill("UPDATE DB_Users SET DB_User_Name = 'someone' WHERE DB_User_Name = '{owner}'")),
+        fill("The user <{owner}> is the schema owner and cannot be renamed."));
+    // With the owner's row no administrator's, the administrator is the last one.
+    ownerDo(fill("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_Name = '{owner}'"));
+    EXPECT_EQ(admins.run(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '%1'").arg(admin)),
+        QStringLiteral(
+            "The last system administrator cannot be deleted: make another user a system administrator first."));
+    EXPECT_EQ(admins.run(fill("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'")), QString());
+    EXPECT_EQ(ownerValue(fill("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name IN ('{owner}', '%1')").arg(admin)),
+        QStringLiteral("2"));
+
+    const CommandRun upgrade
+        = runMain({ QStringLiteral("--upgrade-schema"), tcpServer(), database }, {}, admin, QStringLiteral("Admin1"));
+    EXPECT_EQ(upgrade.code, 1);
+    EXPECT_EQ(upgrade.output,
+        fill("Cannot upgrade the schema: The log-in %1 is not the schema owner of the database {database}: its owner "
+             "{owner} upgrades it.\n")
+            .arg(admin));
+}
+
+// The administrators' page has the owner export PGUSER and PGPASSWORD for its commands. The
+// server's client would take them for any trusted log-on made from that shell, the program's too;
+// the program started for a clerk forgets them, and its trusted log-on is the operating-system
+// account's, never the owner's.
+TEST_P(ServerSecurity, AProgramStartedFromTheOwnersShellDoesNotLogOnAsTheOwner)
+{
+    const ConnectionTarget target { Engine::PostgreSQL, tcpServer(), database };
+    qputenv("PGUSER", owner.toUtf8());
+    qputenv("PGPASSWORD", "Owner1");
+    QString before;
+    try {
+        before = DatabaseConnection::open(target, Credentials {})->loginName();
+    } catch (const AppError& error) {
+        before = error.description();
+    }
+    EXPECT_EQ(before, owner) << "the client takes the owner's variables";
+    DatabaseConnection::forgetLogOnEnvironment();
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("PGUSER") && qEnvironmentVariableIsEmpty("PGPASSWORD"));
+    try {
+        EXPECT_NE(DatabaseConnection::open(target, Credentials {})->loginName(), owner);
+    } catch (const AppError& error) {
+        EXPECT_FALSE(error.description().contains(owner)) << error.description().toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerSecurity, ::testing::Values(Engine::PostgreSQL), EngineTestName);

@@ -1,0 +1,617 @@
+// docs/ADMINISTRATION.md, "Backing up and restoring", followed as written on both engines: the
+// page's own commands, with the test's servers, names and folders put in. A room in use (clerks,
+// an administrator, a clerk refused the deletion of custody actions, a clerk removed) is backed
+// up while a clerk keeps saving, restored into a new place (on PostgreSQL a second cluster set up
+// as the README's step 1 says, under the same name and under another), and must be the same room:
+// every table and the change log as they were at the backup, each clerk logs on, the refusal still
+// refuses, the removed clerk stays out, a clerk's save works and is logged, and an item's Chain of
+// Custody reads the same actions.
+
+#include "RoomFixture.h"
+
+#include "core/AppError.h"
+#include "core/Connection.h"
+#include "core/EmbeddedBackup.h"
+#include "core/Schema.h"
+#include "support/ServerSessions.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kMain = QStringLiteral(BRAMBLECOT_MAIN_PATH);
+
+// The section's commands: its shell blocks and the commands it gives within its sentences.
+class BackupSection {
+public:
+    BackupSection()
+    {
+        QFile page(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/docs/ADMINISTRATION.md"));
+        if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
+            return;
+        const QString text = QString::fromUtf8(page.readAll());
+        const qsizetype start = text.indexOf(QStringLiteral("\n## Backing up and restoring"));
+        if (start < 0)
+            return;
+        const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
+        m_text = text.mid(start, end < 0 ? -1 : end - start);
+        QRegularExpressionMatchIterator blocks = QRegularExpression(QStringLiteral("^( *)```sh\\n(.*?)^ *```"),
+            QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption)
+                                                     .globalMatch(m_text);
+        while (blocks.hasNext()) {
+            const QRegularExpressionMatch block = blocks.next();
+            QString lines = block.captured(2);
+            // A block within a list item is indented with it.
+            lines.replace(
+                QRegularExpression(QStringLiteral("^") + block.captured(1), QRegularExpression::MultilineOption),
+                QString());
+            m_blocks << lines.trimmed();
+        }
+    }
+
+    // The block that holds the words; "" (and a failure) when none does.
+    QString block(const QString& words) const
+    {
+        for (const QString& block : m_blocks) {
+            if (block.contains(words))
+                return block;
+        }
+        ADD_FAILURE() << "the section shows no command with " << words.toStdString();
+        return {};
+    }
+    // A command the section gives within a sentence, `like this`, starting with the words.
+    QString inSentence(const QString& start) const
+    {
+        const QRegularExpressionMatch command
+            = QRegularExpression(QStringLiteral("`(%1[^`]*)`").arg(QRegularExpression::escape(start))).match(m_text);
+        if (!command.hasMatch())
+            ADD_FAILURE() << "the section gives no command " << start.toStdString();
+        return command.captured(1).simplified();
+    }
+
+private:
+    QString m_text;
+    QStringList m_blocks;
+};
+
+// The section's placeholders and the test's own: its servers (db.example is the first, db2.example
+// the new one), the database's name in every name derived from it, the backup folder, the program.
+struct Places {
+    QString database;
+    QString folder;
+    QString today = QDate::currentDate().toString(Qt::ISODate);
+    int firstPort = 0;
+    QString firstSocket;
+    int newPort = 0;
+    QString newSocket;
+    QString liveFile; // the embedded database, and where it is restored
+    QString restoredFile;
+
+    QString put(QString command) const
+    {
+        // The page's names first: the test's folders and servers may hold the word themselves.
+        command.replace(QStringLiteral("bramblecot"), database);
+        command.replace(QStringLiteral("$(date +%F)"), today).replace(QStringLiteral("2026-12-13"), today);
+        command.replace(QStringLiteral("/srv/backup/"), folder + QLatin1Char('/'))
+            .replace(QStringLiteral("/media/backup/"), folder + QLatin1Char('/'));
+        command.replace(QStringLiteral("build/Bramblecot/Data/Bramblecot.db"), restoredFile)
+            .replace(QStringLiteral("build/Bramblecot/Bramblecot_Main"), kMain)
+            .replace(QStringLiteral("$M "), kMain + QLatin1Char(' '))
+            .replace(QStringLiteral(" Bramblecot.db "), QLatin1Char(' ') + liveFile + QLatin1Char(' '));
+        // The server's account connects to the database of its own name unless told another.
+        command
+            .replace(QStringLiteral("sudo -u postgres psql -p 5433 -f"),
+                QStringLiteral("psql -h %1 -p %2 -d postgres -f").arg(newSocket).arg(newPort))
+            .replace(QStringLiteral("sudo -u postgres psql -p 5433"),
+                QStringLiteral("psql -h %1 -p %2").arg(firstSocket).arg(firstPort));
+        command.replace(QStringLiteral("-h db2.example -p 5433"), QStringLiteral("-h 127.0.0.1 -p %1").arg(newPort))
+            .replace(QStringLiteral("-h db.example -p 5433"), QStringLiteral("-h 127.0.0.1 -p %1").arg(firstPort))
+            .replace(QStringLiteral("db2.example:5433"), QStringLiteral("127.0.0.1:%1").arg(newPort))
+            .replace(QStringLiteral("db.example:5433"), QStringLiteral("127.0.0.1:%1").arg(firstPort));
+        return command;
+    }
+};
+
+// Runs a command as the page writes it, in a shell, as the log-in (the owner's password log-on) or
+// as the operating-system account.
+CommandRun shell(const QString& command, const QString& role = {}, const QString& password = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PGUSER"));
+    environment.remove(QStringLiteral("PGPASSWORD"));
+    if (!role.isEmpty()) {
+        environment.insert(QStringLiteral("PGUSER"), role);
+        environment.insert(QStringLiteral("PGPASSWORD"), password);
+    }
+    return RunProgram(QStringLiteral("bash"), { QStringLiteral("-c"), QStringLiteral("set -o pipefail; ") + command },
+        {}, environment);
+}
+
+// The restored room must hold what the first held when the backup was taken. The clerk kept
+// saving custody actions (each with its location) meanwhile: those that reached the first room
+// after the backup are the rows the restored room lacks, the newest of their tables, never part of
+// a save.
+void expectTheRoomAtTheBackup(const QMap<QString, QStringList>& first, const QMap<QString, QStringList>& restored)
+{
+    const QStringList saved { QStringLiteral("item_actions"), QStringLiteral("item_locations"),
+        QStringLiteral("db_change_log") };
+    EXPECT_EQ(RowDifferences(first, restored, saved), QStringList());
+    for (const QString& table : saved) {
+        SCOPED_TRACE(table.toStdString());
+        const QStringList& before = first.value(table);
+        const QStringList& after = restored.value(table);
+        ASSERT_LE(after.size(), before.size());
+        // The first rows of each, in identity order: the restored room's are those of the backup.
+        EXPECT_EQ(before.mid(0, after.size()), after);
+        for (const QString& later : before.mid(after.size())) {
+            if (table == QLatin1String("db_change_log"))
+                EXPECT_TRUE(later.contains(QStringLiteral("\tItem_Actions\t"))
+                    || later.contains(QStringLiteral("\tItem_Locations\t")))
+                    << later.toStdString();
+            else
+                EXPECT_TRUE(table == QLatin1String("item_locations")
+                    || later.contains(QStringLiteral("Saved while the room was copied")))
+                    << later.toStdString();
+        }
+    }
+    // A save is whole or absent: every action the clerk saved has its location.
+    EXPECT_EQ(
+        restored.value(QStringLiteral("item_actions")).size() - first.value(QStringLiteral("item_actions")).size(),
+        restored.value(QStringLiteral("item_locations")).size() - first.value(QStringLiteral("item_locations")).size());
+}
+
+// The item's Chain of Custody reads every action it read before, and the one saved since.
+void expectTheSameCustodyAndOneMore(const QStringList& before, const QStringList& after)
+{
+    EXPECT_EQ(after.size(), before.size() + 1);
+    for (const QString& row : before)
+        EXPECT_TRUE(after.contains(row)) << row.toStdString();
+}
+
+// The rights of the restored room are the first room's, named after its own database.
+void expectTheSameRights(const QStringList& restored, const QStringList& first)
+{
+    QStringList differing;
+    for (const QString& right : restored) {
+        if (!first.contains(right))
+            differing << QStringLiteral("restored only: ") + right;
+    }
+    for (const QString& right : first) {
+        if (!restored.contains(right))
+            differing << QStringLiteral("first only: ") + right;
+    }
+    EXPECT_EQ(differing, QStringList());
+}
+
+int itemOf(DatabaseConnection& connection, const char* number)
+{
+    return connection
+        .executeStatement(
+            QStringLiteral("SELECT Item_ID FROM Items WHERE Item_Number = ?"), { QString::fromLatin1(number) })
+        .valueAt(0, 0)
+        .toInt();
+}
+
+// What a statement of the log-in's own said: "" when it ran.
+QString refusalOf(DatabaseConnection& connection, const QString& sql)
+{
+    try {
+        connection.executeStatement(sql);
+        return {};
+    } catch (const AppError& error) {
+        return error.description();
+    }
+}
+
+// The room at work before its backup, the same on both engines: the reference rows and sample
+// records (a case, its bicycle and the bicycle's custody) and a wallet for the clerk who saves
+// during the backup; a clerk refused the deletion of custody actions and a clerk removed, as an
+// administrator does it; a custody action a clerk stored; the bicycle's Chain of Custody as it
+// reads then.
+struct RoomAtWork {
+    int bicycle = 0;
+    int wallet = 0;
+    QStringList chainOfCustody;
+};
+
+RoomAtWork putToWork(DatabaseConnection& owner, DatabaseConnection& administrator, DatabaseConnection& clerk,
+    const QString& refused, const QString& removed)
+{
+    LoadSampleData(owner);
+    owner.executeStatement(QStringLiteral(
+        "INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, Property_Category_ID, "
+        "Property_Type_ID) "
+        "SELECT Case_ID, '20240308', Item_Status_ID, 'Black wallet', Property_Category_ID, Property_Type_ID "
+        "FROM Items WHERE Item_Number = '20240307'"));
+    administrator.executeStatement(
+        QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
+                       "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 0 FROM DB_Users u, DB_Tables t, "
+                       "DB_Table_Actions a WHERE u.DB_User_Name = ? AND t.DB_Table_Name = 'Item_Actions' "
+                       "AND a.DB_Table_Action_Name = 'Delete'"),
+        { refused });
+    administrator.executeStatement(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = ?"), { removed });
+    RoomAtWork room { itemOf(owner, "20240307"), itemOf(owner, "20240308"), {} };
+    SaveCustodyAction(clerk, room.bicycle, QStringLiteral("Moved to the bicycle rack"));
+    room.chainOfCustody = ChainOfCustody(owner, room.bicycle);
+    return room;
+}
+
+// Runs the backup command while a clerk keeps saving custody actions on the wallet: the clerk has
+// saved before it starts and saves again once it has ended.
+CommandRun backUpWhileAClerkSaves(const std::function<std::unique_ptr<DatabaseConnection>()>& clerk, int wallet,
+    const std::function<CommandRun()>& backUp)
+{
+    ClerkSaving saving(clerk, wallet);
+    saving.waitForSaves(1);
+    const CommandRun run = backUp();
+    saving.waitForSaves(1);
+    EXPECT_EQ(saving.stop(), QString());
+    return run;
+}
+
+// After the restore a clerk's save works and is logged as his, and the bicycle's Chain of Custody
+// reads what it read before, the new action with it.
+void expectAClerksSaveAndTheSameCustody(
+    DatabaseConnection& owner, DatabaseConnection& clerk, const QString& login, const RoomAtWork& room)
+{
+    const int action = SaveCustodyAction(clerk, room.bicycle, QStringLiteral("Checked after the restore"));
+    EXPECT_EQ(LoggedBy(owner, QStringLiteral("Item_Actions"), action), login);
+    expectTheSameCustodyAndOneMore(room.chainOfCustody, ChainOfCustody(owner, room.bicycle));
+}
+
+// A room on a server: the test cluster as the page's first server, with a database of the name
+// given, set up as the README says (its owner with CREATEROLE, the database owned by it, the schema
+// made by the owner's --upgrade-schema), and a folder for the backups. Whatever a test made on the
+// cluster goes when it ends.
+class BackingUpAServerRoom : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!RequireEngine(Engine::PostgreSQL))
+            GTEST_SKIP() << "no PostgreSQL cluster is running";
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    void setUpTheRoom(const char* prefix, const QStringList& logins)
+    {
+        database = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid());
+        owner = database + QStringLiteral("_owner");
+        m_cleanup = std::make_unique<ClusterCleanup>(QStringList { database }, logins + QStringList { owner });
+        places.database = database;
+        places.folder = folder.path();
+        places.firstPort = qEnvironmentVariable("PGPORT").toInt();
+        places.firstSocket = qEnvironmentVariable("PGHOST");
+        first = QStringLiteral("127.0.0.1:%1").arg(places.firstPort);
+        ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(owner, ownerPassword),
+            QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner) });
+        const CommandRun made
+            = RunMainAs(kMain, { QStringLiteral("--upgrade-schema"), first, database }, {}, owner, ownerPassword);
+        ASSERT_EQ(made.code, 0) << made.output.toStdString();
+    }
+
+    const BackupSection page;
+    QTemporaryDir folder;
+    Places places;
+    QString database;
+    QString owner;
+    const QString ownerPassword = QStringLiteral("Owner1");
+    QString first; // the first server as the program names it
+
+private:
+    std::unique_ptr<ClusterCleanup> m_cleanup;
+};
+
+TEST_F(BackingUpAServerRoom, ItComesBackWholeOnANewServerUnderEitherName)
+{
+    const QString prefix = QStringLiteral("brc_%1").arg(QCoreApplication::applicationPid());
+    const QString admin = prefix + QStringLiteral("_jsmith");
+    const QString clerk = prefix + QStringLiteral("_mjones");
+    const QString refused = prefix + QStringLiteral("_kwest");
+    const QString removed = prefix + QStringLiteral("_gone");
+    setUpTheRoom("brc", { admin, clerk, refused, removed });
+    ASSERT_FALSE(HasFatalFailure());
+    const auto password = [](const QString& login) { return login.right(5) + QStringLiteral("Pass1"); };
+    for (const QString& login : { admin, clerk, refused, removed }) {
+        QStringList arguments { QStringLiteral("--add-user"), first, database, login };
+        if (login == admin)
+            arguments << QStringLiteral("--admin");
+        const CommandRun added = RunMainAs(kMain, arguments, password(login) + QLatin1Char('\n'), owner, ownerPassword);
+        ASSERT_EQ(added.code, 0) << added.output.toStdString();
+    }
+    const ConnectionTarget firstRoom { Engine::PostgreSQL, first, database };
+    const auto logOn = [&password](const ConnectionTarget& target, const QString& login) {
+        return DatabaseConnection::open(target, Credentials { false, login, password(login) });
+    };
+    auto ownerSession = DatabaseConnection::open(firstRoom, Credentials { false, owner, ownerPassword });
+    const RoomAtWork room
+        = putToWork(*ownerSession, *logOn(firstRoom, admin), *logOn(firstRoom, clerk), refused, removed);
+
+    // The backup, while a clerk keeps saving: the database by the owner, the log-ins by the superuser.
+    const CommandRun dumped = backUpWhileAClerkSaves([&] { return logOn(firstRoom, clerk); }, room.wallet,
+        [&] { return shell(places.put(page.block(QStringLiteral("pg_dump -h"))), owner, ownerPassword); });
+    EXPECT_EQ(dumped.code, 0) << dumped.output.toStdString();
+    const CommandRun loginsSaved = shell(places.put(page.block(QStringLiteral("pg_authid"))));
+    ASSERT_EQ(loginsSaved.code, 0) << loginsSaved.output.toStdString();
+    QFile saved(places.put(QStringLiteral("/srv/backup/bramblecot-logins-$(date +%F).sql")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString loginsText = QString::fromUtf8(saved.readAll());
+    for (const QString& login : { admin, clerk, refused })
+        EXPECT_TRUE(loginsText.contains(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'SCRAM-SHA-256$").arg(login)))
+            << login.toStdString();
+    EXPECT_FALSE(loginsText.contains(removed)) << "a removed clerk does not come back";
+    EXPECT_FALSE(loginsText.contains(owner));
+    const QMap<QString, QStringList> before = RoomRows(*ownerSession);
+    const QStringList rights = ServerRights(*ownerSession, database, owner);
+
+    // The new server, set up as the README's step 1 says. It has a log-in of the refused clerk's
+    // name already, with rights of its own and another password, and one of the removed clerk's.
+    const SecondCluster server;
+    ASSERT_TRUE(server.started()) << server.why().toStdString();
+    places.newPort = server.port();
+    places.newSocket = server.socketFolder();
+    const QString superuser = QStringLiteral("psql -h %1 -p %2 -d postgres -v ON_ERROR_STOP=1 -c ")
+                                  .arg(server.socketFolder())
+                                  .arg(server.port());
+    for (const QString& setUp :
+        { QStringLiteral("\"CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'\"").arg(owner, ownerPassword),
+            QStringLiteral("\"CREATE ROLE %1 LOGIN CREATEDB BYPASSRLS PASSWORD 'Other1'\"").arg(refused),
+            QStringLiteral("\"CREATE ROLE %1 LOGIN PASSWORD 'Gone1'\"").arg(removed) }) {
+        const CommandRun made = shell(superuser + setUp);
+        ASSERT_EQ(made.code, 0) << made.output.toStdString();
+    }
+    // The log-ins first; the one of the same name that was there keeps its own.
+    const CommandRun loginsRestored
+        = shell(places.put(page.inSentence(QStringLiteral("sudo -u postgres psql -p 5433 -f"))));
+    EXPECT_TRUE(loginsRestored.output.contains(QStringLiteral("role \"%1\" already exists").arg(refused)))
+        << loginsRestored.output.toStdString();
+
+    // Restored as the page says, under the database's own name or, with that name in createdb,
+    // pg_restore -d and --upgrade-schema, under another.
+    const auto restoreAs = [&](const QString& name) -> QString {
+        const CommandRun made = shell(QStringLiteral("createdb -h %1 -p %2 -O %3 %4")
+                                          .arg(server.socketFolder())
+                                          .arg(server.port())
+                                          .arg(owner, name));
+        EXPECT_EQ(made.code, 0) << made.output.toStdString();
+        const QString restore
+            = places.put(page.block(QStringLiteral("pg_restore -h db2")))
+                  .replace(QStringLiteral(" -d %1 ").arg(database), QStringLiteral(" -d %1 ").arg(name));
+        const CommandRun restored = shell(restore, owner, ownerPassword);
+        EXPECT_EQ(restored.code, 0) << restored.output.toStdString();
+        QString upgrade = places.put(page.block(QStringLiteral("--upgrade-schema db2")));
+        EXPECT_TRUE(upgrade.endsWith(QLatin1Char(' ') + database)) << upgrade.toStdString();
+        const CommandRun upgraded = shell(upgrade.chopped(database.size()) + name, owner, ownerPassword);
+        EXPECT_EQ(upgraded.code, 0) << upgraded.output.toStdString();
+        return upgraded.output;
+    };
+
+    for (const QString& name : { database, database + QStringLiteral("2") }) {
+        SCOPED_TRACE(name.toStdString());
+        const QString said = restoreAs(name);
+        EXPECT_TRUE(said.contains(QStringLiteral("Made the group roles %1_admins and %1_users.").arg(name)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Put back the rights of "))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("The log-ins %1 pass every refusal").arg(refused)))
+            << said.toStdString();
+        const bool renamed = name != database;
+        EXPECT_EQ(said.contains(QStringLiteral("are now kept for its present name %1").arg(name)), renamed)
+            << said.toStdString();
+
+        const ConnectionTarget restoredRoom { Engine::PostgreSQL, QStringLiteral("127.0.0.1:%1").arg(server.port()),
+            name };
+        auto restoredOwner = DatabaseConnection::open(restoredRoom, Credentials { false, owner, ownerPassword });
+        QMap<QString, QStringList> after = RoomRows(*restoredOwner);
+        if (renamed) {
+            // The upgrade's one write: the options row kept under the database's new name, logged.
+            QStringList& options = after[QStringLiteral("db_app_options")];
+            ASSERT_EQ(options.size(), 1);
+            EXPECT_TRUE(options.first().contains(QStringLiteral("\t%1\t").arg(name))) << options.first().toStdString();
+            options.first().replace(QStringLiteral("\t%1\t").arg(name), QStringLiteral("\t%1\t").arg(database));
+            const QString update = after[QStringLiteral("db_change_log")].takeLast();
+            EXPECT_TRUE(
+                update.contains(QStringLiteral("\tDB_App_Options\t")) && update.contains(QStringLiteral("\tUpdate\t")))
+                << update.toStdString();
+        }
+        expectTheRoomAtTheBackup(before, after);
+        expectTheSameRights(ServerRights(*restoredOwner, name, owner), rights);
+
+        // Each clerk logs on through the program; the refusal refuses; the removed clerk stays out.
+        EXPECT_EQ(LogOnRefusal(restoredRoom, admin, password(admin)), QString());
+        EXPECT_EQ(LogOnRefusal(restoredRoom, removed, QStringLiteral("Gone1")),
+            QStringLiteral("The log-in %1 is not a user of the database %2. An administrator adds it with --add-user.")
+                .arg(removed, name));
+        auto refusedSession
+            = DatabaseConnection::open(restoredRoom, Credentials { false, refused, QStringLiteral("Other1") });
+        EXPECT_TRUE(
+            refusalOf(*refusedSession, QStringLiteral("DELETE FROM Item_Actions WHERE Item_ID = %1").arg(room.bicycle))
+                .contains(QStringLiteral("You are not permitted to Delete <Item Action>.")));
+        expectAClerksSaveAndTheSameCustody(*restoredOwner, *logOn(restoredRoom, clerk), clerk, room);
+    }
+}
+
+// A dump taken while the schema is being upgraded can come back unrestorable, and pg_dump says
+// nothing of it: the page's dump stops while an upgrade holds the schema, and an upgrade does not
+// start while a dump runs. Nothing was changed by either.
+TEST_F(BackingUpAServerRoom, ABackupAndASchemaUpgradeNeverOverlap)
+{
+    setUpTheRoom("bru", {});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString password = ownerPassword;
+    const QStringList upgrade { QStringLiteral("--upgrade-schema"), first, database };
+
+    // An upgrade under way holds the version table from its start.
+    {
+        const PsqlSession upgrading(database, owner, password);
+        ASSERT_EQ(upgrading.run(QStringLiteral("BEGIN")), QString());
+        ASSERT_EQ(upgrading.run(QStringLiteral("LOCK TABLE DB_Schema_Version IN ACCESS EXCLUSIVE MODE")), QString());
+        const CommandRun dumped = shell(places.put(page.block(QStringLiteral("pg_dump -h"))), owner, password);
+        EXPECT_NE(dumped.code, 0);
+        EXPECT_TRUE(dumped.output.contains(QStringLiteral("LOCK TABLE public.db_schema_version")))
+            << dumped.output.toStdString();
+        upgrading.run(QStringLiteral("ROLLBACK"));
+    }
+
+    // A dump under way, kept waiting here by a table another session holds.
+    const PsqlSession holder(database, owner, password);
+    ASSERT_EQ(holder.run(QStringLiteral("BEGIN")), QString());
+    ASSERT_EQ(holder.run(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE")), QString());
+    QProcess dump;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), password);
+    dump.setProcessEnvironment(environment);
+    dump.setProcessChannelMode(QProcess::MergedChannels);
+    dump.start(QStringLiteral("pg_dump"),
+        { QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(places.firstPort),
+            QStringLiteral("-U"), owner, QStringLiteral("-d"), database, QStringLiteral("-Fc"), QStringLiteral("-f"),
+            folder.filePath(QStringLiteral("waiting.dump")) });
+    ASSERT_TRUE(dump.waitForStarted(30000));
+    const PsqlSession watcher(database, owner, password);
+    const auto dumpWaits = [&watcher, this] {
+        return watcher.value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
+                                            "application_name = 'pg_dump' AND wait_event_type = 'Lock'")
+                                 .arg(database))
+            == QLatin1String("1");
+    };
+    while (!dumpWaits() && dump.state() == QProcess::Running)
+        QThread::msleep(20);
+    ASSERT_EQ(dump.state(), QProcess::Running) << dump.readAll().toStdString();
+    const CommandRun refused = RunMainAs(kMain, upgrade, {}, owner, password);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.output,
+        QStringLiteral("Cannot upgrade the schema: A backup of the database %1 (pg_dump) is under way: run the upgrade "
+                       "once it has ended.\n")
+            .arg(database));
+    holder.run(QStringLiteral("ROLLBACK"));
+    ASSERT_TRUE(dump.waitForFinished(120000));
+    EXPECT_EQ(dump.exitCode(), 0) << dump.readAll().toStdString();
+    EXPECT_EQ(RunMainAs(kMain, upgrade, {}, owner, password).code, 0);
+}
+
+// The embedded database: one file of one account, backed up with the program's own command while a
+// clerk saves, checked, and copied back into a new program folder as the page says.
+TEST(BackingUpAndRestoring, AnEmbeddedRoomComesBackWholeInANewProgramFolder)
+{
+    const BackupSection page;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("room/Data")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("backup")));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("new/Data")));
+    Places places;
+    places.folder = folder.path() + QStringLiteral("/backup");
+    places.liveFile = folder.path() + QStringLiteral("/room/Data/Bramblecot.db");
+    places.restoredFile = folder.path() + QStringLiteral("/new/Data/Bramblecot.db");
+    const ConnectionTarget live { Engine::SQLite, QStringLiteral("(local)"), places.liveFile };
+    const ConnectionTarget restoredRoom { Engine::SQLite, QStringLiteral("(local)"), places.restoredFile };
+
+    // The room in use: made by its account's first start, the clerks added with --create-login.
+    auto ownerSession = DatabaseConnection::open(live, Credentials {});
+    const QString admin = QStringLiteral("jsmith");
+    const QString clerk = QStringLiteral("mjones");
+    const QString refused = QStringLiteral("kwest");
+    const QString removed = QStringLiteral("gone");
+    const auto password = [](const QString& login) { return login + QStringLiteral("Pass1"); };
+    for (const QString& login : { admin, clerk, refused, removed }) {
+        const CommandRun added = RunProgram(
+            kMain, { QStringLiteral("--create-login"), places.liveFile, login }, password(login) + QLatin1Char('\n'));
+        ASSERT_EQ(added.code, 0) << added.output.toStdString();
+    }
+    ownerSession->executeStatement(
+        QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = ?"), { admin });
+    const auto logOn = [&password](const ConnectionTarget& target, const QString& login) {
+        return DatabaseConnection::open(target, Credentials { false, login, password(login) });
+    };
+    const RoomAtWork room = putToWork(*ownerSession, *logOn(live, admin), *logOn(live, clerk), refused, removed);
+
+    // The backup, while a clerk keeps saving, then its check.
+    const CommandRun backedUp = backUpWhileAClerkSaves([&] { return logOn(live, clerk); }, room.wallet,
+        [&] { return shell(places.put(page.block(QStringLiteral("--backup-database")))); });
+    EXPECT_EQ(backedUp.code, 0) << backedUp.output.toStdString();
+    EXPECT_TRUE(backedUp.output.contains(QStringLiteral(" is sound: schema version %1, ").arg(LatestSchemaVersion())))
+        << backedUp.output.toStdString();
+    const QString backup = places.put(QStringLiteral("/media/backup/Bramblecot-$(date +%F).db"));
+    EXPECT_EQ(
+        QFileInfo(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QFile::Permissions())
+        << "the copy is owner-only";
+    const CommandRun checked
+        = shell(places.put(page.inSentence(QStringLiteral("build/Bramblecot/Bramblecot_Main --check-database"))));
+    EXPECT_EQ(checked.code, 0) << checked.output.toStdString();
+    const QMap<QString, QStringList> before = RoomRows(*ownerSession);
+
+    // Restored as the page says, into a new program folder's Data/, and opened there.
+    const CommandRun restored = shell(places.put(page.block(QStringLiteral("install -m 600"))));
+    ASSERT_EQ(restored.code, 0) << restored.output.toStdString();
+    auto restoredOwner = DatabaseConnection::open(restoredRoom, Credentials {});
+    expectTheRoomAtTheBackup(before, RoomRows(*restoredOwner));
+
+    // Each clerk logs on; the refusal stands (the windows ask the permission procedure); the removed
+    // clerk stays out.
+    EXPECT_EQ(LogOnRefusal(restoredRoom, admin, password(admin)), QString());
+    EXPECT_EQ(LogOnRefusal(restoredRoom, removed, password(removed)), QStringLiteral("Login failed for user 'gone'."));
+    const QString mayDelete = QStringLiteral(
+        "EXEC usp_DB_Get_DB_Table_Permission @DB_Table_Action_Name = 'Delete', @DB_Table_Name = 'Item_Actions'");
+    EXPECT_FALSE(logOn(restoredRoom, refused)->execute(mayDelete).valueAt(0, 0).toBool());
+    auto restoredClerk = logOn(restoredRoom, clerk);
+    EXPECT_TRUE(restoredClerk->execute(mayDelete).valueAt(0, 0).toBool());
+    expectAClerksSaveAndTheSameCustody(*restoredOwner, *restoredClerk, clerk, room);
+}
+
+// A copy taken while the schema is being upgraded (a unit of work that changes the tables, not yet
+// committed) is the room before the upgrade, whole; a copy cut short is refused by the check.
+TEST(BackingUpAndRestoring, AnEmbeddedCopyIsOneCommittedStateAndATornOneIsRefused)
+{
+    TestDatabase database(Engine::SQLite);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = database.target().databaseName;
+    sqlite3* upgrading = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &upgrading), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(upgrading, "BEGIN IMMEDIATE; ALTER TABLE Items ADD COLUMN Half_Upgraded INTEGER", nullptr,
+                  nullptr, nullptr),
+        SQLITE_OK);
+    const QString copy = folder.filePath(QStringLiteral("during.db"));
+    const CommandRun backedUp = RunProgram(kMain, { QStringLiteral("--backup-database"), path, copy });
+    sqlite3_exec(upgrading, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(upgrading);
+    EXPECT_EQ(backedUp.code, 0) << backedUp.output.toStdString();
+    EXPECT_TRUE(CheckEmbeddedDatabase(copy).sound);
+    auto copied = DatabaseConnection::open(
+        ConnectionTarget { Engine::SQLite, QStringLiteral("(local)"), copy }, Credentials {});
+    EXPECT_EQ(copied->executeStatement(QStringLiteral("SELECT * FROM Items WHERE 1 = 0"))
+                  .fieldIndex(QStringLiteral("Half_Upgraded")),
+        -1);
+
+    // A file cut short, as a plain copy interrupted leaves it, is refused by the check.
+    QFile whole(copy);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QFile torn(folder.filePath(QStringLiteral("torn.db")));
+    ASSERT_TRUE(torn.open(QIODevice::WriteOnly));
+    torn.write(bytes.left(bytes.size() / 2));
+    torn.close();
+    const CommandRun checked = RunProgram(kMain, { QStringLiteral("--check-database"), torn.fileName() });
+    EXPECT_EQ(checked.code, 1);
+    EXPECT_TRUE(checked.output.startsWith(torn.fileName() + QStringLiteral(" is not sound: ")))
+        << checked.output.toStdString();
+    EXPECT_EQ(RunProgram(kMain, { QStringLiteral("--backup-database"), path, path }).output,
+        QStringLiteral("Cannot back up %1 onto itself.\n").arg(path));
+}
+
+} // namespace
