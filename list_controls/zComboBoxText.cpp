@@ -655,24 +655,20 @@ void zComboBoxText::Populate()
     ActionScope action(kModule, QStringLiteral("Act_PopulateComboStraight"), QStringLiteral("Populate Combo"));
     action.run([&] {
         // A large list comes from the connection's kept copy (SharedPickerLists.h). A list of a
-        // room's records is not read: the record the window gives shows by its identity, and the
-        // list a page at a time as it opens or the clerk types; only a required choice of the only
-        // record there is is made for the clerk, which two rows tell.
+        // room's records is not read at all: the record the window gives shows by its identity, and
+        // the list a page at a time as it opens or the clerk types. So it never holds one entry
+        // alone to choose for the clerk: telling "the only record" costs the whole ordered list of
+        // some tables (every location's full name), on every opening, for a room of one record.
         std::shared_ptr<const PickerListModel::SharedEntries> entries;
-        std::vector<PickerListModel::Entry> firstRows;
         const bool reread = std::exchange(m_rereadList, false);
         if (!m_roomRecords && !SharedPickerLists::read(m_populateSQL, m_dataChangedTableName, reread, entries))
             RaiseSilent();
-        if (m_roomRecords && Required() && !GeneralItem()) {
-            if (const auto page = readRoomRows({}, {}, false, 2); page && page->size() == 1)
-                firstRows = *page;
-        }
         m_filling = true;
         {
             Adjusting adjusting(m_adjusting);
             selectRow(-1);
             if (m_roomRecords)
-                m_list->setEntries(std::move(firstRows));
+                m_list->setEntries({});
             else
                 m_list->setSharedEntries(std::move(entries));
             if (GeneralItem())

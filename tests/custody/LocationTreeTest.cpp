@@ -94,7 +94,7 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
 {
     if (IsSkipped())
         return;
-    // Rooms, shelves and bins; a cycle of two and a location its own parent, stored past the
+    // Rooms, shelves and bins; a chain six deep; a cycle of two and a location its own parent, stored past the
     // windows; on SQLite (whose foreign keys a hand-made file may lack) a parent that is gone.
     QList<int> rooms;
     for (int r = 1; r <= 3; ++r) {
@@ -106,6 +106,9 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
                 location(QStringLiteral("Bin %1.%2.%3").arg(r).arg(s).arg(b), shelf);
         }
     }
+    // Deeper than a room, a shelf, a bin and what lies in it: named by the walk, not the joins.
+    for (int depth = 1, above = 0; depth <= 6; ++depth)
+        above = location(QStringLiteral("Deep %1").arg(depth), above > 0 ? QVariant(above) : QVariant());
     const int first = location(QStringLiteral("A"));
     const int second = location(QStringLiteral("B"), first);
     location(QStringLiteral("Under B"), second);
@@ -125,13 +128,15 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
         return out;
     };
     const QStringList expected = rowsOf(QString::fromLatin1(kWholeTreeNames));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations ORDER BY 1")), expected);
-    EXPECT_EQ(expected.size(), 3 * (1 + 3 * 3) + 4 + (GetParam() == Engine::SQLite ? 1 : 0));
+    EXPECT_EQ(
+        rowsOf(QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations ORDER BY 1")), expected);
+    EXPECT_EQ(expected.size(), 3 * (1 + 3 * 3) + 6 + 4 + (GetParam() == Engine::SQLite ? 1 : 0));
     // One location at a time, as a scanned code or a picker's row reads it.
     for (const QString& row : expected) {
         const QString identity = row.section(QLatin1Char('|'), 0, 0);
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations WHERE Location_ID = ")
-                      + identity),
+        EXPECT_EQ(
+            rowsOf(QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations WHERE Location_ID = ")
+                + identity),
             QStringList { row });
     }
 }
