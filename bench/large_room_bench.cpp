@@ -826,6 +826,13 @@ int main(int argc, char* argv[])
     const bool cluster = !qEnvironmentVariableIsEmpty("PGHOST") && !qEnvironmentVariableIsEmpty("PGPORT");
     const bool onSqlite = engines.isEmpty() || engines == QLatin1String("sqlite") || engines == QLatin1String("both");
     const bool onPostgres = cluster && engines != QLatin1String("sqlite");
+    // The test suite's smoke run opens every window on both engines: without the cluster it asks
+    // for, the server's half would pass unseen.
+    if (smoke && !cluster && !qEnvironmentVariableIsEmpty("BRAMBLECOT_REQUIRE_PG")) {
+        std::printf("large_room_bench: BRAMBLECOT_REQUIRE_PG is set but no PostgreSQL cluster is named by PGHOST "
+                    "and PGPORT\n");
+        return 1;
+    }
 
     try {
         for (const double scale : scales) {

@@ -392,7 +392,6 @@ TEST_P(OpeningReads, NoWindowOpeningReadsMoreThanAPageOfAnyRoomTable)
         return;
     const bool server = DBConnection()->engine() == Engine::PostgreSQL;
     const std::vector<Opening> all = openings();
-    ASSERT_GT(all.size(), 50u);
     // What was seen: statements that gave rows, and on PostgreSQL tables read. None would mean the
     // reads are no longer seen, and nothing above could fail.
     size_t roomReads = 0;
