@@ -1,6 +1,7 @@
 #include "WindowOpenings.h"
 
 #include "BenchTiming.h"
+#include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Platform.h"
 #include "form_framework/CrystalReport.h"
@@ -148,45 +149,62 @@ bool TimeOpening(const Opening& opening, qint64& ns)
 
 } // namespace
 
-void TimeWindowOpenings(const char* engine, double scale, int repeats, const std::function<void()>& newSession)
+void TimeWindowOpenings(const char* engine, const std::vector<WindowRoom>& rooms, int repeats)
 {
     auto prompt = std::make_unique<KeepingPrompt>();
     gPrompt = prompt.get();
     Platform::setPrompt(std::move(prompt));
     CloseAll();
-    const std::vector<Opening> openings = RoomOpenings();
-    std::printf("  (%zu openings of %lld windows, each first of a session and with its lists kept, best of %d)\n",
-        openings.size(), static_cast<long long>(FormRegistry::names().size()), repeats);
-    std::map<std::pair<size_t, bool>, qint64> best;
+    // A fresh program's session: its connection just opened, no list kept from an earlier window.
+    const auto newSession = [](const WindowRoom& room) {
+        SetDBConnection(DatabaseConnection::open(room.target, Credentials {}));
+        SharedPickerLists::clear();
+    };
+    // Each room's openings (its own records for edit), in the order of the first room's.
+    std::vector<std::map<std::pair<QString, QString>, Opening>> byRoom;
+    std::vector<std::pair<QString, QString>> order;
+    for (const WindowRoom& room : rooms) {
+        newSession(room);
+        auto& openings = byRoom.emplace_back();
+        for (const Opening& opening : RoomOpenings()) {
+            const auto key = std::make_pair(opening.window, opening.how);
+            if (byRoom.size() == 1)
+                order.push_back(key);
+            openings[key] = opening;
+        }
+    }
+    std::printf("\n%s: %zu openings of %lld windows in %zu rooms, each first of a session and with its lists kept, "
+                "best of %d\n",
+        engine, order.size(), static_cast<long long>(FormRegistry::names().size()), rooms.size(), repeats);
+    // Every repeat opens every window once in turn, in each room right after the other, so that
+    // what else the machine does falls alike on the rooms compared.
+    std::map<std::tuple<size_t, size_t, bool>, qint64> best; // (opening, room, kept) -> ns
     for (int repeat = 0; repeat < repeats; ++repeat) {
-        for (size_t i = 0; i < openings.size(); ++i) {
-            // A fresh program's session: its connection just opened, no list kept from an earlier
-            // window. The second opening finds what the first kept.
-            newSession();
-            SharedPickerLists::clear();
-            for (const bool kept : { false, true }) {
-                qint64 ns = 0;
-                if (!TimeOpening(openings[i], ns))
-                    break;
-                const auto key = std::make_pair(i, kept);
-                const auto found = best.find(key);
-                best[key] = found == best.end() ? ns : std::min(found->second, ns);
+        for (size_t i = 0; i < order.size(); ++i) {
+            for (size_t r = 0; r < rooms.size(); ++r) {
+                const auto found = byRoom[r].find(order[i]);
+                if (found == byRoom[r].end())
+                    continue;
+                newSession(rooms[r]);
+                // The second opening finds what the first kept.
+                for (const bool kept : { false, true }) {
+                    qint64 ns = 0;
+                    if (!TimeOpening(found->second, ns))
+                        break;
+                    const auto key = std::make_tuple(i, r, kept);
+                    const auto held = best.find(key);
+                    best[key] = held == best.end() ? ns : std::min(held->second, ns);
+                }
             }
         }
     }
-    double slowest = 0;
-    QString slowestName;
+    CloseConnection();
     for (const auto& [key, ns] : best) {
-        const Opening& opening = openings[key.first];
-        gBest[{ engine, opening.window, opening.how, key.second ? QStringLiteral("kept") : QStringLiteral("first") }]
-             [scale]
+        const auto& [i, r, kept] = key;
+        gBest[{ engine, order[i].first, order[i].second, kept ? QStringLiteral("kept") : QStringLiteral("first") }]
+             [rooms[r].scale]
             = static_cast<double>(ns);
-        if (static_cast<double>(ns) > slowest) {
-            slowest = static_cast<double>(ns);
-            slowestName = opening.window + QLatin1Char(' ') + opening.how;
-        }
     }
-    std::printf("  (slowest opening: %s, %.2f ms)\n", qPrintable(slowestName), slowest / 1e6);
 }
 
 void PrintWindowOpenings(double limitMs, double growthLimit)
@@ -204,9 +222,17 @@ void PrintWindowOpenings(double limitMs, double growthLimit)
         first, last, limitMs, last, growthLimit, first);
     std::printf("%-10s %-22s %-6s %-5s %9s %9s %7s  %-6s %s\n", "engine", "window", "how", "lists", "first", "last",
         "growth", "limit", "growth");
-    int openings = 0;
-    int slow = 0;
-    int grown = 0;
+    // Per engine: openings, over the limit, grown past the growth limit, the slowest at the last scale.
+    struct Summary {
+        int openings = 0;
+        int slow = 0;
+        int grown = 0;
+        double slowestMs = 0;
+        QString slowest;
+        double mostGrowth = 0;
+        QString mostGrown;
+    };
+    std::map<std::string, Summary> summaries;
     for (const auto& [key, byScale] : gBest) {
         const auto& [engine, window, how, session] = key;
         const auto a = byScale.find(first);
@@ -216,16 +242,30 @@ void PrintWindowOpenings(double limitMs, double growthLimit)
         const double growth = growthKnown ? b->second / a->second : 0;
         const bool withinLimit = lastMs >= 0 && lastMs <= limitMs;
         const bool withinGrowth = !growthKnown || growth <= growthLimit;
-        ++openings;
-        slow += withinLimit ? 0 : 1;
-        grown += withinGrowth ? 0 : 1;
+        const QString name = window + QLatin1Char(' ') + how + QLatin1Char(' ') + session;
+        Summary& summary = summaries[engine];
+        ++summary.openings;
+        summary.slow += withinLimit ? 0 : 1;
+        summary.grown += withinGrowth ? 0 : 1;
+        if (lastMs > summary.slowestMs) {
+            summary.slowestMs = lastMs;
+            summary.slowest = name;
+        }
+        if (growth > summary.mostGrowth) {
+            summary.mostGrowth = growth;
+            summary.mostGrown = name;
+        }
         std::printf("%-10s %-22s %-6s %-5s %9.2f %9.2f %7s  %-6s %s\n", engine.c_str(), qPrintable(window),
             qPrintable(how), qPrintable(session), a == byScale.end() ? -1.0 : a->second / 1e6, lastMs,
             growthKnown ? qPrintable(QString::number(growth, 'f', 2)) : "-", withinLimit ? "met" : "missed",
             growthKnown ? (withinGrowth ? "met" : "missed") : "-");
     }
-    std::printf("(%d openings: %d over %g ms at scale %g, %d grown more than %.1fx; %zu did not open)\n", openings,
-        slow, limitMs, last, grown, growthLimit, gNotOpened.size());
+    for (const auto& [engine, summary] : summaries)
+        std::printf("(%s: %d openings, %d over %g ms at scale %g, %d grown more than %.1fx; slowest %s, %.2f ms; most "
+                    "grown %s, %.2fx)\n",
+            engine.c_str(), summary.openings, summary.slow, limitMs, last, summary.grown, growthLimit,
+            qPrintable(summary.slowest), summary.slowestMs, qPrintable(summary.mostGrown), summary.mostGrowth);
+    std::printf("(%zu openings did not open)\n", gNotOpened.size());
 }
 
 const std::vector<QString>& WindowsNotOpened() { return gNotOpened; }

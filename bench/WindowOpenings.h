@@ -5,16 +5,23 @@
 // of a session (a program connection opened anew, no list kept) and again with what that opening
 // kept. Part of large_room_bench, which builds the rooms.
 
+#include "core/Connection.h"
+
 #include <QString>
 
-#include <functional>
 #include <vector>
 
-// Times every opening on the program's connection, the best of `repeats` (each repeat opens every
-// window once in turn, so a disturbance of the machine falls on one repeat of many windows rather
-// than on every repeat of one). `newSession` makes the program's connection anew. A window that
-// does not open is printed with the message it gave.
-void TimeWindowOpenings(const char* engine, double scale, int repeats, const std::function<void()>& newSession);
+// A room the windows are opened on: its scale and where it lies.
+struct WindowRoom {
+    double scale = 1.0;
+    ConnectionTarget target;
+};
+
+// Times every opening in each room, the best of `repeats`: each repeat opens every window once in
+// turn, in each room right after the other, so a disturbance of the machine falls on one repeat of
+// a window in every room rather than on every repeat of one room. A window that does not open is
+// printed with the message it gave.
+void TimeWindowOpenings(const char* engine, const std::vector<WindowRoom>& rooms, int repeats);
 
 // The table of every opening at the first and last scale timed, with its growth, judged against
 // `limitMs` at the last scale and `growthLimit` times its time at the first.

@@ -26,11 +26,12 @@
 // items search opened, which has no query of its own, and the item reports) is judged by its
 // growth and, for the reports, their time. Never fails on a missed target.
 //
-// Then every window the program registers is opened on the room (WindowOpenings.h): a record window
-// new and for edit of a record of the room, any other as the menu opens it, each as the first
-// opening of a session and again with what that opening kept, the best of the repeats; the table
-// after the scales judges each against 100 ms at the last scale and 1.2x its time at the first. A
-// window that does not open is named with its message; the smoke run fails for one.
+// Once every scale is built, every window the program registers is opened on the rooms
+// (WindowOpenings.h): a record window new and for edit of a record of the room, any other as the
+// menu opens it, each as the first opening of a session and again with what that opening kept, in
+// every room of an engine right after the other, the best of the repeats; the table after them
+// judges each against 100 ms at the last scale and 1.2x its time at the first. A window that does
+// not open is named with its message; the smoke run fails for one.
 //
 //   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only]
 //                    [--windows-only] [--keep] [--smoke]
@@ -76,6 +77,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
@@ -834,6 +836,17 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // The rooms the windows are opened on once every scale is built, all of an engine's in one
+    // pass (so that the machine's load falls alike on the rooms compared), and how each room goes
+    // again at the end.
+    std::vector<WindowRoom> sqliteRooms;
+    std::vector<WindowRoom> postgresRooms;
+    std::vector<std::function<void()>> disposals;
+    const auto dispose = [&disposals] {
+        for (const auto& disposal : disposals)
+            disposal();
+        disposals.clear();
+    };
     try {
         for (const double scale : scales) {
             const Room room(scale);
@@ -850,22 +863,21 @@ int main(int argc, char* argv[])
                     loadSqlite(*owner, room);
                 }
                 std::printf("\nSQLite room at scale %g built in %.1f s\n", scale, static_cast<double>(built.elapsed()) / 1000.0);
-                const auto newSession
-                    = [&target] { SetDBConnection(DatabaseConnection::open(target, Credentials {})); };
-                newSession();
+                disposals.push_back([keep, target] {
+                    if (keep)
+                        std::printf("(the room is kept in %s)\n", qPrintable(target.databaseName));
+                    else
+                        QFile::remove(target.databaseName);
+                });
+                SetDBConnection(DatabaseConnection::open(target, Credentials {}));
                 if (gridOnly)
                     measureGridMemory(room);
                 else if (!windowsOnly)
                     timeSteps("SQLite", room, repeats, smoke);
-                if (!gridOnly)
-                    TimeWindowOpenings("SQLite", scale, repeats, newSession);
+                sqliteRooms.push_back({ scale, target });
                 for (QWidget* window : LoadedWindows())
                     UnloadWindow(window);
                 CloseConnection();
-                if (keep)
-                    std::printf("(the room is kept in %s)\n", qPrintable(target.databaseName));
-                else
-                    QFile::remove(target.databaseName);
             }
             if (onPostgres) {
                 CurrentBenchClock() = BenchClock::Wall;
@@ -874,53 +886,61 @@ int main(int argc, char* argv[])
                                           .arg(QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')));
                 const QString admin = QStringLiteral("room-bench-cluster-admin");
                 ClusterExec(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
-                const ConnectionTarget target { Engine::PostgreSQL,
-                    qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), name };
-                try {
-                    QElapsedTimer built;
-                    built.start();
-                    {
-                        auto owner = DatabaseConnection::openForUpgrade(target);
-                        owner->setCommandTimeout(0);
-                        UpgradeSchema(*owner);
-                        CreateFirstAdministrator(*owner, owner->loginName(), QString());
-                        loadPostgres(*owner, room);
+                disposals.push_back([keep, name, admin] {
+                    if (keep) {
+                        std::printf("(the room is kept in the database %s)\n", qPrintable(name));
+                        return;
                     }
-                    std::printf("\nPostgreSQL room at scale %g built in %.1f s\n", scale,
-                        static_cast<double>(built.elapsed()) / 1000.0);
-                    const auto newSession
-                        = [&target] { SetDBConnection(DatabaseConnection::open(target, Credentials {})); };
-                    newSession();
-                    if (gridOnly)
-                        measureGridMemory(room);
-                    else if (!windowsOnly)
-                        timeSteps("PostgreSQL", room, repeats, smoke);
-                    if (!gridOnly)
-                        TimeWindowOpenings("PostgreSQL", scale, repeats, newSession);
-                } catch (...) {
-                    for (QWidget* window : LoadedWindows())
-                        UnloadWindow(window);
-                    CloseConnection();
-                    ClusterExec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-                    throw;
-                }
-                for (QWidget* window : LoadedWindows())
-                    UnloadWindow(window);
-                CloseConnection();
-                if (keep) {
-                    std::printf("(the room is kept in the database %s)\n", qPrintable(name));
-                } else {
                     for (const QString& statement :
                         { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
                             QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
                             QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
                         ClusterExec(admin, statement);
+                });
+                const ConnectionTarget target { Engine::PostgreSQL,
+                    qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), name };
+                QElapsedTimer built;
+                built.start();
+                {
+                    auto owner = DatabaseConnection::openForUpgrade(target);
+                    owner->setCommandTimeout(0);
+                    UpgradeSchema(*owner);
+                    CreateFirstAdministrator(*owner, owner->loginName(), QString());
+                    loadPostgres(*owner, room);
                 }
+                std::printf("\nPostgreSQL room at scale %g built in %.1f s\n", scale,
+                    static_cast<double>(built.elapsed()) / 1000.0);
+                SetDBConnection(DatabaseConnection::open(target, Credentials {}));
+                if (gridOnly)
+                    measureGridMemory(room);
+                else if (!windowsOnly)
+                    timeSteps("PostgreSQL", room, repeats, smoke);
+                postgresRooms.push_back({ scale, target });
+                for (QWidget* window : LoadedWindows())
+                    UnloadWindow(window);
+                CloseConnection();
             }
             std::fflush(stdout);
         }
+        if (!gridOnly && !sqliteRooms.empty()) {
+            CurrentBenchClock() = BenchClock::ThreadCpu;
+            TimeWindowOpenings("SQLite", sqliteRooms, repeats);
+        }
+        if (!gridOnly && !postgresRooms.empty()) {
+            CurrentBenchClock() = BenchClock::Wall;
+            TimeWindowOpenings("PostgreSQL", postgresRooms, repeats);
+        }
+        dispose();
     } catch (const std::exception& error) {
+        for (QWidget* window : LoadedWindows())
+            UnloadWindow(window);
+        CloseConnection();
         std::printf("large_room_bench stopped: %s\n", error.what());
+        try {
+            dispose();
+        } catch (const std::exception& again) {
+            std::printf("(and a room could not be removed: %s)\n", again.what());
+        }
         return 1;
     }
     printGrowth(scales);
