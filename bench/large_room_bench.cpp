@@ -847,6 +847,20 @@ int main(int argc, char* argv[])
             disposal();
         disposals.clear();
     };
+    // The steps on a room just built, on a connection opened as a clerk's program would find it; the
+    // room is kept for the windows.
+    const auto timeRoom
+        = [&](const char* engine, const Room& room, const ConnectionTarget& target, std::vector<WindowRoom>& rooms) {
+              SetDBConnection(DatabaseConnection::open(target, Credentials {}));
+              if (gridOnly)
+                  measureGridMemory(room);
+              else if (!windowsOnly)
+                  timeSteps(engine, room, repeats, smoke);
+              rooms.push_back({ room.scale, target });
+              for (QWidget* window : LoadedWindows())
+                  UnloadWindow(window);
+              CloseConnection();
+          };
     try {
         for (const double scale : scales) {
             const Room room(scale);
@@ -869,15 +883,7 @@ int main(int argc, char* argv[])
                     else
                         QFile::remove(target.databaseName);
                 });
-                SetDBConnection(DatabaseConnection::open(target, Credentials {}));
-                if (gridOnly)
-                    measureGridMemory(room);
-                else if (!windowsOnly)
-                    timeSteps("SQLite", room, repeats, smoke);
-                sqliteRooms.push_back({ scale, target });
-                for (QWidget* window : LoadedWindows())
-                    UnloadWindow(window);
-                CloseConnection();
+                timeRoom("SQLite", room, target, sqliteRooms);
             }
             if (onPostgres) {
                 CurrentBenchClock() = BenchClock::Wall;
@@ -910,15 +916,7 @@ int main(int argc, char* argv[])
                 }
                 std::printf("\nPostgreSQL room at scale %g built in %.1f s\n", scale,
                     static_cast<double>(built.elapsed()) / 1000.0);
-                SetDBConnection(DatabaseConnection::open(target, Credentials {}));
-                if (gridOnly)
-                    measureGridMemory(room);
-                else if (!windowsOnly)
-                    timeSteps("PostgreSQL", room, repeats, smoke);
-                postgresRooms.push_back({ scale, target });
-                for (QWidget* window : LoadedWindows())
-                    UnloadWindow(window);
-                CloseConnection();
+                timeRoom("PostgreSQL", room, target, postgresRooms);
             }
             std::fflush(stdout);
         }
