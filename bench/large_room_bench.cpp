@@ -1,8 +1,10 @@
 // A property room of real size, and every clerk's step timed on it as the program runs it. At
 // scale 1 ("L") the room holds 200,000 cases of 5 items each, 3,000,000 item actions (half
-// transfers, half storage), 50,000 people, 500 employees, 1,110 locations (10 rooms, 100 shelves,
-// 1,000 bins), 5,000 batches with 50,000 batch items and 4,200,000 change-log rows over ten years;
-// every count is multiplied by the scale. The database is made by the program's own migrations and
+// transfers, half storage), 50,000 people with as many addresses and telephones, 500 employees,
+// 1,110 locations (10 rooms, 100 shelves, 1,000 bins), 5,000 item models, 5,000 batches with 50,000
+// batch items, a person named in every case, 100,000 notifications and 100,000 item files, the
+// reference rows a room starts from and 4,200,000 change-log rows over ten years; every count but
+// the reference rows is multiplied by the scale. The database is made by the program's own migrations and
 // loaded with INSERT ... SELECT over a number series (the change-log triggers set aside while
 // loading and put back), then closed and opened again as a clerk's program would find it.
 //
@@ -24,10 +26,18 @@
 // items search opened, which has no query of its own, and the item reports) is judged by its
 // growth and, for the reports, their time. Never fails on a missed target.
 //
-//   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only] [--keep]
-//                    [--smoke]
+// Once every scale is built, every window the program registers is opened on the rooms
+// (WindowOpenings.h): a record window new and for edit of a record of the room, any other as the
+// menu opens it, each as the first opening of a session and again with what that opening kept, in
+// every room of an engine right after the other, the best of the repeats; the table after them
+// judges each against 100 ms at the last scale and 1.2x its time at the first. A window that does
+// not open is named with its message; the smoke run fails for one.
+//
+//   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only]
+//                    [--windows-only] [--keep] [--smoke]
 //
 // "--grid-only" builds the room and measures only the memory a grid of 100,000 items holds.
+// "--windows-only" builds the room and opens only the windows.
 // "--keep" leaves each room in place (the SQLite file in the current folder, the PostgreSQL
 // database on the cluster), named on the output, to look at plans with sqlite3 or psql.
 //
@@ -36,8 +46,9 @@
 
 #include "BenchCluster.h"
 #include "BenchFixture.h"
-#include "cases/CaseProcedures.h"
-#include "cases/CaseWindows.h"
+#include "WindowOpenings.h"
+#include "apps/ProgramWindows.h"
+#include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/LoginAdministration.h"
@@ -46,16 +57,13 @@
 #include "core/Recordset.h"
 #include "core/Schema.h"
 #include "custody/BarcodeWindows.h"
-#include "custody/CustodyWindows.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
-#include "list_controls/ListProcedures.h"
 #include "list_controls/ResultTableModel.h"
 #include "list_controls/SharedPickerLists.h"
 #include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
 #include "declared_windows/DeclaredSearchWindow.h"
-#include "reference_tables/ReferenceTables.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -69,6 +77,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
@@ -87,6 +96,7 @@ struct Room {
     double scale = 1.0;
     int cases = 0, items = 0, actions = 0, people = 0, employees = 0;
     int rooms = 0, shelves = 0, bins = 0, batches = 0, batchItems = 0, changes = 0;
+    int addresses = 0, telephones = 0, models = 0, casePeople = 0, notifications = 0, itemFiles = 0;
 
     explicit Room(double f)
         : scale(f)
@@ -103,6 +113,12 @@ struct Room {
         batches = n(5000);
         batchItems = n(50000);
         changes = n(4200000);
+        addresses = n(50000);
+        telephones = n(50000);
+        models = n(5000);
+        casePeople = cases;
+        notifications = n(100000);
+        itemFiles = n(100000);
     }
     int locations() const { return rooms + shelves + bins; }
     // The case and item the steps open, and the item of the reports (the next of that case) with
@@ -237,6 +253,37 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                 .arg(at(firstBin), at(itemBins), at(room.actions)));
     run(db, QStringLiteral("UPDATE Item_Locations SET Location_ID = %1 + Item_Action_ID % %2 WHERE Item_Action_ID > %3")
                 .arg(at(firstBin), at(itemBins), at(room.actions)));
+    // What the record windows of a room show besides: every person's address and telephone, a person
+    // named in each case, a notice of every tenth item to a person at an address, item models, and
+    // a picture file of every tenth item.
+    run(db, QStringLiteral("INSERT INTO Case_Person_Types (Case_Person_Type_Name, Case_Person_Type_Code) "
+                           "VALUES ('Owner', 'OWN')"));
+    run(db, QStringLiteral("INSERT INTO Notification_Types (Notification_Type_Name, Notification_Type_Code) "
+                           "VALUES ('Release Notice', 'REL')"));
+    run(db, QStringLiteral("INSERT INTO Addresses (Country_ID, Street_Address_1, City, ZIP) "
+                           "SELECT (SELECT MIN(Country_ID) FROM Countries), n || ' Main Street', 'City ' || (n % 100), "
+                           "%1 FROM %2")
+                .arg(d.code(QString(), QStringLiteral("n % 100000"), 5), d.series(room.addresses)));
+    run(db, QStringLiteral("INSERT INTO Telephones (Country_ID, Telephone_Area_Code, Telephone_Number) "
+                           "SELECT (SELECT MIN(Country_ID) FROM Countries), '555', %1 FROM %2")
+                .arg(d.code(QString(), QStringLiteral("n"), 7), d.series(room.telephones)));
+    run(db, QStringLiteral("INSERT INTO Item_Models (Item_Model_Name, Item_Model_Code) SELECT 'Model ' || n, %1 FROM %2")
+                .arg(d.code(QStringLiteral("M"), QStringLiteral("n"), 5), d.series(room.models)));
+    run(db, QStringLiteral("INSERT INTO Case_People (Case_ID, Case_Person_Type_ID, Person_ID, Address_ID) "
+                           "SELECT n, (SELECT MIN(Case_Person_Type_ID) FROM Case_Person_Types), 1 + n % %1, "
+                           "1 + n % %2 FROM %3")
+                .arg(at(room.people), at(room.addresses), d.series(room.casePeople)));
+    run(db, QStringLiteral("INSERT INTO Notifications (Item_ID, Notification_Type_ID, Send_To_Person_ID, "
+                           "Send_To_Address_ID) SELECT 1 + (n * 10 - 1) % %1, "
+                           "(SELECT MIN(Notification_Type_ID) FROM Notification_Types), 1 + n % %2, 1 + n % %3 FROM %4")
+                .arg(at(room.items), at(room.people), at(room.addresses), d.series(room.notifications)));
+    run(db, QStringLiteral("INSERT INTO DB_Folders (DB_Folder_Name) VALUES ('/srv/evidence/pictures/')"));
+    run(db, QStringLiteral("INSERT INTO DB_Files (DB_Folder_ID, DB_File_Name) SELECT (SELECT MIN(DB_Folder_ID) "
+                           "FROM DB_Folders), 'Item ' || n || '.jpg' FROM %1")
+                .arg(d.series(room.itemFiles)));
+    run(db, QStringLiteral("INSERT INTO Item_Files (Item_ID, DB_File_ID) SELECT 1 + (DB_File_ID * 10 - 1) % %1, "
+                           "DB_File_ID FROM DB_Files")
+                .arg(at(room.items)));
     // Ten years of the log in time order, of the tables the clerks write most.
     run(db, QStringLiteral("INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, "
                            "DB_Host_Name, DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
@@ -247,6 +294,28 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                            "'{\"Item_Status_ID\": 2, \"Item_Description\": \"Item ' || n || ' of the room\"}' FROM %3")
                 .arg(at(room.cases), d.time(QStringLiteral("n * %1 / %2").arg(kTenYears).arg(room.changes)),
                     d.series(room.changes)));
+    // The reference rows a room starts from, beside the bench's own (theirs keep the first
+    // identities the steps name): every lookup window then has a row to open.
+    LoadReferenceRows(db);
+    // A clerk with one permission of each kind, and an update of the main program: the records of
+    // the administration windows.
+    run(db, QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) "
+                           "VALUES ('room_clerk', 'Clerk', 'Room')"));
+    const QString clerk = QStringLiteral("(SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = 'room_clerk')");
+    run(db, QStringLiteral("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID) "
+                           "SELECT %1, MIN(DB_Action_ID) FROM DB_Actions")
+                .arg(clerk));
+    run(db, QStringLiteral("INSERT INTO DB_Report_Permissions (DB_User_ID, DB_Report_ID) "
+                           "SELECT %1, MIN(DB_Report_ID) FROM DB_Reports")
+                .arg(clerk));
+    run(db, QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID) "
+                           "SELECT %1, MIN(DB_Table_ID), (SELECT MIN(DB_Table_Action_ID) FROM DB_Table_Actions) "
+                           "FROM DB_Tables")
+                .arg(clerk));
+    run(db, QStringLiteral("INSERT INTO DB_File_Names (DB_File_Name, DB_Program_File) VALUES ('Bramblecot_Main', 1)"));
+    run(db, QStringLiteral("INSERT INTO DB_File_Updates (DB_File_Name_ID, File_Version, Server_DB_Folder_ID, "
+                           "Client_DB_Folder_ID) SELECT MIN(DB_File_Name_ID), '1.0', (SELECT MIN(DB_Folder_ID) FROM "
+                           "DB_Folders), (SELECT MIN(DB_Folder_ID) FROM DB_Folders) FROM DB_File_Names"));
 }
 
 // The tables the load writes, whose per-row triggers are set aside meanwhile.
@@ -257,7 +326,10 @@ const QStringList& loadedTables()
         QStringLiteral("Item_Transfers"), QStringLiteral("Item_Locations"), QStringLiteral("Batches"),
         QStringLiteral("Batch_Items"), QStringLiteral("Crime_Classes"), QStringLiteral("Felony_Classes"),
         QStringLiteral("Property_Categories"), QStringLiteral("Item_Statuses"), QStringLiteral("Property_Types"),
-        QStringLiteral("Item_Action_Types") };
+        QStringLiteral("Item_Action_Types"), QStringLiteral("Addresses"), QStringLiteral("Telephones"),
+        QStringLiteral("Item_Models"), QStringLiteral("Case_People"), QStringLiteral("Case_Person_Types"),
+        QStringLiteral("Notifications"), QStringLiteral("Notification_Types"), QStringLiteral("DB_Folders"),
+        QStringLiteral("DB_Files"), QStringLiteral("Item_Files") };
     return tables;
 }
 
@@ -731,11 +803,10 @@ int main(int argc, char* argv[])
 {
     BenchSession session(argc, argv);
     Platform::setPrompt(std::make_unique<SilentPrompt>());
-    RegisterListControlProcedures();
-    RegisterReferenceTableForms();
-    RegisterCaseProcedures();
-    RegisterCaseWindows();
-    RegisterCustodyWindows();
+    // Every window the program has, as it registers them at its start: the window step opens them all.
+    // The program's folder holds the report files the report viewer opens and the error log.
+    SetMainPath(QStringLiteral(BRAMBLECOT_PROGRAM_DIR));
+    RegisterProgramWindows();
     CloseConnection();
 
     const bool smoke = IsSmokeRun(argc, argv);
@@ -743,6 +814,7 @@ int main(int argc, char* argv[])
         return std::any_of(argv + 1, argv + argc, [option](const char* a) { return std::strcmp(a, option) == 0; });
     };
     const bool gridOnly = given("--grid-only");
+    const bool windowsOnly = given("--windows-only");
     const bool keep = given("--keep");
     std::vector<double> scales;
     const QString scaleText = argumentAfter(argc, argv, "--scale");
@@ -757,7 +829,39 @@ int main(int argc, char* argv[])
     const bool cluster = !qEnvironmentVariableIsEmpty("PGHOST") && !qEnvironmentVariableIsEmpty("PGPORT");
     const bool onSqlite = engines.isEmpty() || engines == QLatin1String("sqlite") || engines == QLatin1String("both");
     const bool onPostgres = cluster && engines != QLatin1String("sqlite");
+    // The test suite's smoke run opens every window on both engines: without the cluster it asks
+    // for, the server's half would pass unseen.
+    if (smoke && !cluster && !qEnvironmentVariableIsEmpty("BRAMBLECOT_REQUIRE_PG")) {
+        std::printf("large_room_bench: BRAMBLECOT_REQUIRE_PG is set but no PostgreSQL cluster is named by PGHOST "
+                    "and PGPORT\n");
+        return 1;
+    }
 
+    // The rooms the windows are opened on once every scale is built, all of an engine's in one
+    // pass (so that the machine's load falls alike on the rooms compared), and how each room goes
+    // again at the end.
+    std::vector<WindowRoom> sqliteRooms;
+    std::vector<WindowRoom> postgresRooms;
+    std::vector<std::function<void()>> disposals;
+    const auto dispose = [&disposals] {
+        for (const auto& disposal : disposals)
+            disposal();
+        disposals.clear();
+    };
+    // The steps on a room just built, on a connection opened as a clerk's program would find it; the
+    // room is kept for the windows.
+    const auto timeRoom
+        = [&](const char* engine, const Room& room, const ConnectionTarget& target, std::vector<WindowRoom>& rooms) {
+              SetDBConnection(DatabaseConnection::open(target, Credentials {}));
+              if (gridOnly)
+                  measureGridMemory(room);
+              else if (!windowsOnly)
+                  timeSteps(engine, room, repeats, smoke);
+              rooms.push_back({ room.scale, target });
+              for (QWidget* window : LoadedWindows())
+                  UnloadWindow(window);
+              CloseConnection();
+          };
     try {
         for (const double scale : scales) {
             const Room room(scale);
@@ -774,18 +878,13 @@ int main(int argc, char* argv[])
                     loadSqlite(*owner, room);
                 }
                 std::printf("\nSQLite room at scale %g built in %.1f s\n", scale, static_cast<double>(built.elapsed()) / 1000.0);
-                SetDBConnection(DatabaseConnection::open(target, Credentials {}));
-                if (gridOnly)
-                    measureGridMemory(room);
-                else
-                    timeSteps("SQLite", room, repeats, smoke);
-                for (QWidget* window : LoadedWindows())
-                    UnloadWindow(window);
-                CloseConnection();
-                if (keep)
-                    std::printf("(the room is kept in %s)\n", qPrintable(target.databaseName));
-                else
-                    QFile::remove(target.databaseName);
+                disposals.push_back([keep, target] {
+                    if (keep)
+                        std::printf("(the room is kept in %s)\n", qPrintable(target.databaseName));
+                    else
+                        QFile::remove(target.databaseName);
+                });
+                timeRoom("SQLite", room, target, sqliteRooms);
             }
             if (onPostgres) {
                 CurrentBenchClock() = BenchClock::Wall;
@@ -794,51 +893,62 @@ int main(int argc, char* argv[])
                                           .arg(QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')));
                 const QString admin = QStringLiteral("room-bench-cluster-admin");
                 ClusterExec(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
-                const ConnectionTarget target { Engine::PostgreSQL,
-                    qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), name };
-                try {
-                    QElapsedTimer built;
-                    built.start();
-                    {
-                        auto owner = DatabaseConnection::openForUpgrade(target);
-                        owner->setCommandTimeout(0);
-                        UpgradeSchema(*owner);
-                        CreateFirstAdministrator(*owner, owner->loginName(), QString());
-                        loadPostgres(*owner, room);
+                disposals.push_back([keep, name, admin] {
+                    if (keep) {
+                        std::printf("(the room is kept in the database %s)\n", qPrintable(name));
+                        return;
                     }
-                    std::printf("\nPostgreSQL room at scale %g built in %.1f s\n", scale,
-                        static_cast<double>(built.elapsed()) / 1000.0);
-                    SetDBConnection(DatabaseConnection::open(target, Credentials {}));
-                    if (gridOnly)
-                        measureGridMemory(room);
-                    else
-                        timeSteps("PostgreSQL", room, repeats, smoke);
-                } catch (...) {
-                    for (QWidget* window : LoadedWindows())
-                        UnloadWindow(window);
-                    CloseConnection();
-                    ClusterExec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-                    throw;
-                }
-                for (QWidget* window : LoadedWindows())
-                    UnloadWindow(window);
-                CloseConnection();
-                if (keep) {
-                    std::printf("(the room is kept in the database %s)\n", qPrintable(name));
-                } else {
                     for (const QString& statement :
                         { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
                             QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
                             QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
                         ClusterExec(admin, statement);
+                });
+                const ConnectionTarget target { Engine::PostgreSQL,
+                    qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), name };
+                QElapsedTimer built;
+                built.start();
+                {
+                    auto owner = DatabaseConnection::openForUpgrade(target);
+                    owner->setCommandTimeout(0);
+                    UpgradeSchema(*owner);
+                    CreateFirstAdministrator(*owner, owner->loginName(), QString());
+                    loadPostgres(*owner, room);
                 }
+                std::printf("\nPostgreSQL room at scale %g built in %.1f s\n", scale,
+                    static_cast<double>(built.elapsed()) / 1000.0);
+                timeRoom("PostgreSQL", room, target, postgresRooms);
             }
             std::fflush(stdout);
         }
+        if (!gridOnly && !sqliteRooms.empty()) {
+            CurrentBenchClock() = BenchClock::ThreadCpu;
+            TimeWindowOpenings("SQLite", sqliteRooms, repeats);
+        }
+        if (!gridOnly && !postgresRooms.empty()) {
+            CurrentBenchClock() = BenchClock::Wall;
+            TimeWindowOpenings("PostgreSQL", postgresRooms, repeats);
+        }
+        dispose();
     } catch (const std::exception& error) {
+        for (QWidget* window : LoadedWindows())
+            UnloadWindow(window);
+        CloseConnection();
         std::printf("large_room_bench stopped: %s\n", error.what());
+        try {
+            dispose();
+        } catch (const std::exception& again) {
+            std::printf("(and a room could not be removed: %s)\n", again.what());
+        }
         return 1;
     }
     printGrowth(scales);
+    PrintWindowOpenings(100, 1.2);
+    // A window the bench cannot open is a fault of the bench or the window, not a figure: the smoke
+    // run in the test suite fails for it.
+    if (smoke && !WindowsNotOpened().empty()) {
+        std::printf("large_room_bench: %zu window openings failed\n", WindowsNotOpened().size());
+        return 1;
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
 #include "core/SqliteSession.h"
+#include "core/StatementRows.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -22,6 +23,7 @@ namespace {
 
 std::atomic<int> s_connectionSerial { 0 };
 std::atomic<int> s_lockWaits { 0 };
+std::function<void(const QString&, int)> s_statementRows;
 
 bool isNoOpStatement(const QString& statement)
 {
@@ -31,6 +33,17 @@ bool isNoOpStatement(const QString& statement)
 }
 
 } // namespace
+
+void SetStatementRowsObserver(std::function<void(const QString& statement, int rows)> observer)
+{
+    s_statementRows = std::move(observer);
+}
+
+void NoteStatementRows(const QString& statement, int rows)
+{
+    if (s_statementRows)
+        s_statementRows(statement, rows);
+}
 
 DatabaseConnection::DatabaseConnection(const ConnectionTarget& target)
     : m_target(target)

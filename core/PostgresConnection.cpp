@@ -6,6 +6,7 @@
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
 #include "core/Schema.h"
+#include "core/StatementRows.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -159,11 +160,14 @@ void DatabaseConnection::runPostgres(const QString& sql, const std::vector<QVari
     applyTimeout();
     // A text of more than one statement is refused by the server itself: the extended protocol
     // takes exactly one.
+    const int resultSet = result.resultSetCount();
     const QSqlError error = m_postgres->run(connection, sql, values, prepared ? prepared->serverName : QByteArray(),
         declared && !declared->columnTypes.isEmpty() ? &declared->columnTypes : nullptr,
         prepared ? &prepared->columns : nullptr, result);
     if (error.isValid())
         fail(error, sql);
+    if (result.resultSetCount() > resultSet)
+        NoteStatementRows(sql, result.recordCountOf(resultSet));
 }
 
 std::unique_ptr<DatabaseConnection::PreparedStatement> DatabaseConnection::preparePostgres(const QString& sql)

@@ -713,6 +713,11 @@ int Recordset::recordCount() const
     return isOpen() ? current().rows : 0;
 }
 
+int Recordset::recordCountOf(int resultSet) const
+{
+    return resultSet >= 0 && resultSet < resultSetCount() ? m_sets[static_cast<size_t>(resultSet)]->rows : 0;
+}
+
 bool Recordset::eof() const
 {
     return !isOpen() || m_row >= recordCount() || m_row < 0;

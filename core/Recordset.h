@@ -65,6 +65,8 @@ public:
     std::vector<Column> columns() const;
 
     int recordCount() const;
+    // The rows of one result set, 0-based, whichever is current; 0 for one the command did not give.
+    int recordCountOf(int resultSet) const;
     bool eof() const;
     bool bof() const;
     int position() const { return m_row; }

@@ -8,6 +8,7 @@
 #include "core/ProcedureCatalogue.h"
 #include "core/Schema.h"
 #include "core/SqliteSession.h"
+#include "core/StatementRows.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -467,14 +468,17 @@ void DatabaseConnection::readRows(QSqlQuery& query, Recordset& result, const std
     result.addResultSet(columns);
     // PostgreSQL gives the row count before the first row; SQLite does not (-1).
     result.reserveRows(query.size());
+    int rows = 0;
     while (query.next()) {
         for (int i = 0; i < count; ++i)
             result.appendValue(i, query.value(i));
         result.finishRow();
+        ++rows;
     }
     result.finishResultSet();
     const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid() && error.type() != QSqlError::NoError)
         fail(error, query.lastQuery());
+    NoteStatementRows(query.lastQuery(), rows);
 }

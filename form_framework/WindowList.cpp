@@ -1,6 +1,7 @@
 #include "form_framework/WindowList.h"
 
 #include "form_framework/DataWindow.h"
+#include "form_framework/zInfo.h"
 
 #include <algorithm>
 
@@ -45,4 +46,13 @@ bool UnloadWindow(QWidget* window)
     if (auto* data = AsDataWindow(window); data && data->frame() != data)
         return data->frame()->close();
     return window->close();
+}
+
+bool UnloadWithoutQuestion(QWidget* window)
+{
+    if (DataWindow* data = AsDataWindow(window)) {
+        data->info()->setRefreshScreen(false);
+        data->info()->setDataChanged(false);
+    }
+    return UnloadWindow(window);
 }

@@ -15,3 +15,6 @@ void RemoveLoadedWindow(QWidget* window);
 DataWindow* AsDataWindow(QWidget* window);
 // Closes a window as the user's close box would: its close request may refuse.
 bool UnloadWindow(QWidget* window);
+// Closes a window without a question: what it holds unsaved is dropped and its screen is not
+// refreshed (a window whose load failed, and the windows a test or a benchmark opened).
+bool UnloadWithoutQuestion(QWidget* window);

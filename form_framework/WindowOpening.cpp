@@ -216,9 +216,7 @@ DataWindow* LoadFormByName(const QString& windowName)
     if (info->FormType() == FormType::Record && info->zID() && info->zID()->Value() == -1) {
         // The load failed and has been reported: the window goes again without a question, and
         // its start parameters with it (a load stopped by a lock wait never read them).
-        info->setRefreshScreen(false);
-        info->setDataChanged(false);
-        UnloadWindow(window);
+        UnloadWithoutQuestion(window);
         FormParams::remove(windowName);
         return nullptr;
     }
