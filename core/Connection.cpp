@@ -246,6 +246,13 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
     if (number == ErrLockWait) {
         ++s_lockWaits;
         description = LockedRecordsText(lockHolder(description));
+    } else if (native == QLatin1String(facts().permissionDeniedCode) && logInRemoved()) {
+        // The server names a table the clerk never chose; what changed is her log-in.
+        number = ErrLogInRemoved;
+        description
+            = QStringLiteral("The log-in %1 is no longer a user of the database %2. An administrator adds it back "
+                             "with %3.")
+                  .arg(m_loginName, m_target.databaseName.trimmed(), QString::fromLatin1(facts().addLoginOption));
     }
     m_errors.push_back({ native, description, source, engine == Engine::PostgreSQL ? native : QString() });
     throw AppError(number, description, source, native);

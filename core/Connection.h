@@ -185,6 +185,10 @@ private:
     void endPostgresTransaction(bool commit);
     void beginPostgresReadOnly();
     std::optional<LockHolder> postgresLockHolder(const QString& serverText);
+    // Whether the session's log-in, not the schema owner, is no longer a member of the
+    // database's users (an administrator removed it while the session was open). SQLite refuses
+    // nothing by rights: never.
+    bool logInRemoved();
 
     ConnectionTarget m_target;
     Credentials m_credentials;

@@ -259,7 +259,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
         ? found && login.valueAt(0, 2).toInt() != 0
         : VerifyLogonPassword(found ? login.valueAt(0, 1).toString() : QString(), credentials.password);
     if (!accepted)
-        RefuseCommand(Engine::SQLite, QStringLiteral("Login failed for user '%1'.").arg(wanted), ErrProviderFailure);
+        RefuseCommand(Engine::SQLite, QStringLiteral("Login failed for user '%1'.").arg(wanted), ErrLogInRefused);
     m_loginName = login.valueAt(0, 0).toString();
     m_sqlite->login = m_loginName.toUtf8();
     requireUserRow();
