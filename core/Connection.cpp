@@ -306,7 +306,9 @@ Recordset DatabaseConnection::execute(const QString& commandText)
     applyTimeout();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(command.statement))
+    const bool ran = query.exec(command.statement);
+    noteSqliteUnit();
+    if (!ran)
         fail(query.lastError(), command.statement);
     readResult(query, result, nullptr);
     return result;
@@ -404,7 +406,9 @@ Recordset DatabaseConnection::executeStatement(const QString& sql, const std::ve
     if (values.empty()) {
         // Statements without values run as they are.
         applyTimeout();
-        if (!query.exec(sql))
+        const bool ran = query.exec(sql);
+        noteSqliteUnit();
+        if (!ran)
             fail(query.lastError(), sql);
         readResult(query, result, nullptr);
         return result;
@@ -414,6 +418,7 @@ Recordset DatabaseConnection::executeStatement(const QString& sql, const std::ve
     for (size_t i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), values[i]);
     runQuery(query, sql, result, nullptr);
+    noteSqliteUnit();
     return result;
 }
 
@@ -441,7 +446,9 @@ void DatabaseConnection::beginTransaction(UnitKind kind)
         applyTimeout();
         if (m_sqlite) {
             QSqlQuery query(m_db);
-            if (!query.exec(begin))
+            const bool began = query.exec(begin);
+            noteSqliteUnit();
+            if (!began)
                 fail(query.lastError(), begin);
         } else {
             runPostgresCommand(begin);
@@ -466,13 +473,16 @@ void DatabaseConnection::endEngineTransaction(bool commit)
         return;
     if (!commit) {
         db.rollback();
+        noteSqliteUnit();
         return;
     }
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
+        noteSqliteUnit();
         fail(error, QStringLiteral("COMMIT"));
     }
+    noteSqliteUnit();
 }
 
 void DatabaseConnection::commitTransaction()

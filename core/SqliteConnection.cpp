@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/AppInfo.h"
+#include "core/LockedRecords.h"
 #include "core/LoginAdministration.h"
 #include "core/Logins.h"
 #include "core/ProcedureArguments.h"
@@ -372,6 +373,26 @@ void DatabaseConnection::registerSqliteFunctions()
             },
             nullptr, nullptr, nullptr);
     }
+}
+
+void DatabaseConnection::noteSqliteUnit()
+{
+    if (!m_sqlite || !m_sqlite->handle)
+        return;
+    const bool inUnit = sqlite3_get_autocommit(m_sqlite->handle) == 0;
+    if (inUnit == (m_sqlite->unitMark != 0))
+        return;
+    const QString path = QFileInfo(m_db.databaseName()).absoluteFilePath();
+    if (inUnit) {
+        m_sqlite->unitMark = MarkUnitStart(path, QDateTime::currentSecsSinceEpoch());
+        // No mark could be made: the unit is not asked about again until it ends.
+        if (m_sqlite->unitMark == 0)
+            m_sqlite->unitMark = -1;
+        return;
+    }
+    if (m_sqlite->unitMark > 0)
+        ClearUnitStart(path, m_sqlite->unitMark);
+    m_sqlite->unitMark = 0;
 }
 
 void DatabaseConnection::closeSqlite()
