@@ -259,6 +259,13 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
     if (number == ErrLockWait) {
         ++s_lockWaits;
         description = LockedRecordsText(lockHolder(description));
+    } else if (native == QLatin1String(facts().permissionDeniedCode) && logInRemoved()) {
+        // The server names a table the clerk never chose; what changed is her log-in.
+        number = ErrLogInRemoved;
+        description
+            = QStringLiteral("The log-in %1 is no longer a user of the database %2. An administrator adds it back "
+                             "with %3.")
+                  .arg(m_loginName, m_target.databaseName.trimmed(), QString::fromLatin1(facts().addLoginOption));
     }
     m_errors.push_back({ native, description, source, engine == Engine::PostgreSQL ? native : QString() });
     throw AppError(number, description, source, native);
@@ -312,7 +319,9 @@ Recordset DatabaseConnection::execute(const QString& commandText)
     applyTimeout();
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(command.statement))
+    const bool ran = query.exec(command.statement);
+    noteSqliteUnit();
+    if (!ran)
         fail(query.lastError(), command.statement);
     readResult(query, result, nullptr);
     return result;
@@ -410,7 +419,9 @@ Recordset DatabaseConnection::executeStatement(const QString& sql, const std::ve
     if (values.empty()) {
         // Statements without values run as they are.
         applyTimeout();
-        if (!query.exec(sql))
+        const bool ran = query.exec(sql);
+        noteSqliteUnit();
+        if (!ran)
             fail(query.lastError(), sql);
         readResult(query, result, nullptr);
         return result;
@@ -420,6 +431,7 @@ Recordset DatabaseConnection::executeStatement(const QString& sql, const std::ve
     for (size_t i = 0; i < values.size(); ++i)
         query.bindValue(static_cast<int>(i), values[i]);
     runQuery(query, sql, result, nullptr);
+    noteSqliteUnit();
     return result;
 }
 
@@ -447,7 +459,9 @@ void DatabaseConnection::beginTransaction(UnitKind kind)
         applyTimeout();
         if (m_sqlite) {
             QSqlQuery query(m_db);
-            if (!query.exec(begin))
+            const bool began = query.exec(begin);
+            noteSqliteUnit();
+            if (!began)
                 fail(query.lastError(), begin);
         } else {
             runPostgresCommand(begin);
@@ -472,13 +486,16 @@ void DatabaseConnection::endEngineTransaction(bool commit)
         return;
     if (!commit) {
         db.rollback();
+        noteSqliteUnit();
         return;
     }
     if (!db.commit()) {
         const QSqlError error = db.lastError();
         db.rollback();
+        noteSqliteUnit();
         fail(error, QStringLiteral("COMMIT"));
     }
+    noteSqliteUnit();
 }
 
 void DatabaseConnection::commitTransaction()

@@ -190,6 +190,14 @@ private:
     void endPostgresTransaction(bool commit);
     void beginPostgresReadOnly();
     std::optional<LockHolder> postgresLockHolder(const QString& serverText);
+    // Whether the session's log-in, not the schema owner, is no longer a member of the
+    // database's users (an administrator removed it while the session was open). SQLite refuses
+    // nothing by rights: never.
+    bool logInRemoved();
+    // Marks when a unit of work on the SQLite file began, or removes the mark once it ended, as
+    // the engine's state says after a statement: a session that waits for its lock is told since
+    // when it is held.
+    void noteSqliteUnit();
 
     ConnectionTarget m_target;
     Credentials m_credentials;

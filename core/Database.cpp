@@ -5,6 +5,7 @@
 #include "core/Connection.h"
 #include "core/DatabaseList.h"
 #include "core/ErrorReport.h"
+#include "core/Platform.h"
 #include "core/ProcedureCall.h"
 #include "core/RegistrySettings.h"
 #include "core/Settings.h"
@@ -40,9 +41,12 @@ struct Command {
     QString text;
     const ProcedureArguments* arguments = nullptr; // a typed call of the procedure `name`
     QString name;
+    const std::vector<QVariant>* values = nullptr; // the values of the statement's placeholders
 
     Recordset runOn(DatabaseConnection& connection) const
     {
+        if (values)
+            return connection.executeStatement(text, *values);
         return arguments ? connection.call(name, *arguments) : connection.execute(text);
     }
 };
@@ -52,6 +56,11 @@ Command textCommand(const QString& sql) { return Command { sql, nullptr, QString
 Command callCommand(const QString& procedure, const ProcedureArguments& arguments)
 {
     return Command { ProcedureCallText(procedure, arguments), &arguments, procedure };
+}
+
+Command boundCommand(const QString& sql, const std::vector<QVariant>& values)
+{
+    return Command { sql, nullptr, QString(), &values };
 }
 
 Recordset executeCommand(const Command& command)
@@ -161,6 +170,13 @@ DatabaseConnection* DBConnection()
     return s_connection.get();
 }
 
+Recordset RunStatement(const QString& sql, const std::vector<QVariant>& values)
+{
+    DatabaseConnection& connection = requireConnection();
+    connection.setCommandTimeout(kRecordsetTimeout);
+    return executeCommand(boundCommand(sql, values));
+}
+
 namespace {
 quint64 s_connectionSerial = 0;
 }
@@ -242,6 +258,15 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
         return {};
     } catch (const AppError& error) {
         CloseConnection();
+        if (error.number() == ErrLogInRefused) {
+            // The client library's words (which server, which port, which role) are for whoever
+            // reads the error log; the clerk is told what to do about it.
+            if (!trusted)
+                WriteErrorLog(MsgBox::Yes,
+                    QStringLiteral("Log-on refused for ") + userName.trimmed() + QStringLiteral(": ")
+                        + error.description() + QStringLiteral("\r\n"));
+            return QStringLiteral("Database Log-in Failed.\r\nThe log-in name or password is wrong.");
+        }
         return QStringLiteral("Database Log-in Failed.\r\n") + error.description();
     } catch (const std::exception& error) {
         CloseConnection();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class DatabaseConnection;
 
@@ -50,6 +51,12 @@ QString NullToString(const QVariant& value);
 QVariant NullToZero(const QVariant& value);
 
 bool Act_ExecuteSQL(const QString& sql);
+
+// Runs one statement with its placeholders ("?") bound to the values, as the routines above run
+// a command (the command observer sees it; within RerunAfterReconnect a broken connection is
+// opened again and the statement runs once more), and reports nothing: a failure is thrown as
+// the AppError, for a caller that tells the clerk itself what became of its work.
+Recordset RunStatement(const QString& sql, const std::vector<QVariant>& values = {});
 
 // Catalogue procedures called with named, typed values (core/ProcedureCall.h), over the path an
 // EXEC text takes once parsed: an unknown procedure or parameter is refused with the same message,

@@ -21,6 +21,13 @@ constexpr qint32 ErrProviderCommand = -2147217900; // the server refused a comma
 // A wait for a lock another session holds ran out. The lock goes when its holder's unit of work
 // ends, so the clerk is told to try again and is never offered to end the program.
 constexpr qint32 ErrLockWait = ErrApplicationBase + 1002;
+// The engine refused the log-on's name and password (or the operating-system account). Which of
+// them was wrong is not told, and the engine's own words go to the error log only.
+constexpr qint32 ErrLogInRefused = ErrApplicationBase + 1003;
+// A right was refused because an administrator removed the log-in from the database's users while
+// its session was open: no command of that session can succeed, and ending the program is no
+// answer to offer.
+constexpr qint32 ErrLogInRemoved = ErrApplicationBase + 1004;
 // A library the program needs could not be started.
 constexpr qint32 ErrComponentNotCreatable = 429;
 

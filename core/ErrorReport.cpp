@@ -99,9 +99,10 @@ void ShowError(const QString& sql, const QString& message, const QString& proced
 
     if (connection)
         connection->providerErrors().clear();
-    if (failure.number() == ErrLockWait) {
-        // The lock goes when its holder's unit of work ends: the clerk tries again, and the
-        // program has nothing to end for.
+    if (failure.number() == ErrLockWait || failure.number() == ErrLogInRemoved) {
+        // The lock goes when its holder's unit of work ends, and a removed log-in comes back only
+        // through an administrator: the clerk tries again later, and the program has nothing to
+        // end for.
         WriteErrorLog(MsgBox::Yes, full);
         ShowErrorMessage(message.isEmpty() ? description : description + CRLF + QStringLiteral("Message: ") + message);
         ClearPendingError();

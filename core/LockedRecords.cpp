@@ -3,9 +3,13 @@
 #include "core/TextUtilities.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <QDir>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -29,6 +33,40 @@ namespace {
 // byte and the shared range, 512 bytes from the first byte past 1 GiB.
 constexpr qulonglong kFirstLockByte = 0x40000000ULL;
 constexpr qulonglong kLastLockByte = kFirstLockByte + 511;
+// Where the marks of the program's units begin (1 TiB): no database file reaches it, and SQLite
+// never locks there.
+constexpr qulonglong kUnitMarkBase = 0x10000000000ULL;
+
+// A descriptor this process has open on the file, found among its open descriptors; -1 when none.
+int openDescriptorOf(const QString& path)
+{
+    struct stat file { };
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return -1;
+    const QStringList entries = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const int descriptor = entry.toInt(&number);
+        struct stat open { };
+        if (number && ::fstat(descriptor, &open) == 0 && S_ISREG(open.st_mode) && open.st_dev == file.st_dev
+            && open.st_ino == file.st_ino)
+            return descriptor;
+    }
+    return -1;
+}
+
+bool setMark(const QString& path, qint64 second, short type)
+{
+    const int descriptor = openDescriptorOf(path);
+    if (descriptor < 0 || second <= 0)
+        return false;
+    struct flock mark { };
+    mark.l_type = type;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = static_cast<off_t>(kUnitMarkBase + static_cast<qulonglong>(second));
+    mark.l_len = 1;
+    return ::fcntl(descriptor, F_SETLK, &mark) == 0;
+}
 
 QString programOf(qlonglong process)
 {
@@ -39,6 +77,13 @@ QString programOf(qlonglong process)
 }
 
 } // namespace
+
+qint64 MarkUnitStart(const QString& path, qint64 secondsSinceEpoch)
+{
+    return setMark(path, secondsSinceEpoch, F_RDLCK) ? secondsSinceEpoch : 0;
+}
+
+void ClearUnitStart(const QString& path, qint64 secondsSinceEpoch) { setMark(path, secondsSinceEpoch, F_UNLCK); }
 
 std::optional<LockHolder> FileLockHolder(const QString& path)
 {
@@ -56,6 +101,8 @@ std::optional<LockHolder> FileLockHolder(const QString& path)
                                                         "f]+):([0-9a-f]+):(\\d+)\\s+(\\d+)\\s+(\\d+|EOF)$"));
     std::optional<qlonglong> writer;
     std::optional<qlonglong> reader;
+    // Each process's earliest mark of a unit's start.
+    QHash<qlonglong, qulonglong> marks;
     // Read whole: the file reports no size, so it is never "at its end" before it is read.
     const QList<QByteArray> lines = list.readAll().split('\n');
     for (const QByteArray& text : lines) {
@@ -67,6 +114,12 @@ std::optional<LockHolder> FileLockHolder(const QString& path)
             && match.captured(4).toUInt(nullptr, 16) == minor(file.st_dev)
             && match.captured(5).toULongLong() == static_cast<qulonglong>(file.st_ino);
         const qulonglong start = match.captured(6).toULongLong();
+        if (process > 0 && sameFile && start > kUnitMarkBase) {
+            const qulonglong second = start - kUnitMarkBase;
+            if (!marks.contains(process) || marks.value(process) > second)
+                marks.insert(process, second);
+            continue;
+        }
         const bool toEnd = match.captured(7) == QLatin1String("EOF");
         const qulonglong end = toEnd ? kLastLockByte : match.captured(7).toULongLong();
         if (process <= 0 || !sameFile || end < kFirstLockByte || start > kLastLockByte)
@@ -81,5 +134,6 @@ std::optional<LockHolder> FileLockHolder(const QString& path)
     const QString program = programOf(*holder);
     return LockHolder { (program.isEmpty() ? QStringLiteral("a program") : program)
             + QStringLiteral(" (process %1) on this computer").arg(*holder),
-        QDateTime() };
+        marks.contains(*holder) ? QDateTime::fromSecsSinceEpoch(static_cast<qint64>(marks.value(*holder)))
+                                : QDateTime() };
 }

@@ -22,5 +22,16 @@ QString LockedRecordsText(const std::optional<LockHolder>& holder, const QDate& 
 
 // The process that holds a lock on the database file at `path`, from the system's list of file
 // locks (/proc/locks), a writer's lock before a reader's: "<program> (process <id>) on this
-// computer". None when the list cannot be read or holds no lock of the file.
+// computer", and since when, where that process marked when its unit of work began
+// (MarkUnitStart). None when the list cannot be read or holds no lock of the file.
 std::optional<LockHolder> FileLockHolder(const QString& path);
+
+// The system's list of file locks tells who holds a lock, never since when. A unit of work of
+// this program on the database file at `path` marks its start there: a shared lock on one byte
+// far beyond the bytes SQLite locks, at an offset that is the second the unit began. It is taken on
+// a descriptor this process already has open on the file (SQLite's own): opening and closing
+// another would drop every lock the process holds on the file. Returns the second marked, 0 when
+// no mark could be made (the text then names no time).
+qint64 MarkUnitStart(const QString& path, qint64 secondsSinceEpoch);
+// Removes the mark of the unit that began at that second.
+void ClearUnitStart(const QString& path, qint64 secondsSinceEpoch);

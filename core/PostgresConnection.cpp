@@ -55,8 +55,12 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
     db.setConnectOptions(QStringLiteral("connect_timeout=30;application_name=%1;options='-c jit=off'").arg(ApplicationTitle()));
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        RefuseCommand(Engine::PostgreSQL, error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed(),
-               ErrProviderFailure);
+        const QString text
+            = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
+        // The server answers a wrong password and an unknown role alike; the client library then
+        // has no SQLSTATE to give, only its text.
+        RefuseCommand(Engine::PostgreSQL, text,
+            text.contains(QLatin1String("authentication failed")) ? ErrLogInRefused : ErrProviderFailure);
     }
     m_hostName = QSysInfo::machineHostName();
     setPostgresSession();
@@ -231,6 +235,22 @@ std::optional<LockHolder> DatabaseConnection::postgresLockHolder(const QString& 
     if (error.isValid() || holder.recordCount() == 0 || holder.valueAt(0, 1).isNull())
         return std::nullopt;
     return LockHolder { holder.valueAt(0, 0).toString(), holder.valueAt(0, 1).toDateTime() };
+}
+
+bool DatabaseConnection::logInRemoved()
+{
+    pg_conn* connection = m_sqlite ? nullptr : postgresConnection();
+    if (!connection || m_engineTransaction)
+        return false;
+    // The catalogue, which every log-in may read, as the log-on reads it.
+    Recordset member;
+    const QSqlError error = m_postgres->run(connection,
+        QStringLiteral(
+            "SELECT COALESCE(pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
+            "to_regclass('db_users')), 'MEMBER'), true) OR COALESCE(pg_has_role(session_user, "
+            "to_regrole(quote_ident(current_database() || '_users'))::oid, 'MEMBER'), false)"),
+        {}, {}, nullptr, nullptr, member);
+    return !error.isValid() && member.recordCount() == 1 && !member.valueAt(0, 0).toBool();
 }
 
 bool DatabaseConnection::brokenByFailure(const QString& sqlState) const

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/AppInfo.h"
 #include "core/EmbeddedBackup.h"
+#include "core/LockedRecords.h"
 #include "core/Logins.h"
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
@@ -261,7 +262,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
         ? found && login.valueAt(0, 2).toInt() != 0
         : VerifyLogonPassword(found ? login.valueAt(0, 1).toString() : QString(), credentials.password);
     if (!accepted)
-        RefuseCommand(Engine::SQLite, QStringLiteral("Login failed for user '%1'.").arg(wanted), ErrProviderFailure);
+        RefuseCommand(Engine::SQLite, QStringLiteral("Login failed for user '%1'.").arg(wanted), ErrLogInRefused);
     m_loginName = login.valueAt(0, 0).toString();
     m_sqlite->login = m_loginName.toUtf8();
     requireUserRow();
@@ -380,6 +381,26 @@ void DatabaseConnection::registerSqliteFunctions()
         m_sqlite->handle, "SCHEMA_OWNER", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
         nullptr);
+}
+
+void DatabaseConnection::noteSqliteUnit()
+{
+    if (!m_sqlite || !m_sqlite->handle)
+        return;
+    const bool inUnit = sqlite3_get_autocommit(m_sqlite->handle) == 0;
+    if (inUnit == (m_sqlite->unitMark != 0))
+        return;
+    const QString path = QFileInfo(m_db.databaseName()).absoluteFilePath();
+    if (inUnit) {
+        m_sqlite->unitMark = MarkUnitStart(path, QDateTime::currentSecsSinceEpoch());
+        // No mark could be made: the unit is not asked about again until it ends.
+        if (m_sqlite->unitMark == 0)
+            m_sqlite->unitMark = -1;
+        return;
+    }
+    if (m_sqlite->unitMark > 0)
+        ClearUnitStart(path, m_sqlite->unitMark);
+    m_sqlite->unitMark = 0;
 }
 
 void DatabaseConnection::closeSqlite()

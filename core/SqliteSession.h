@@ -19,4 +19,5 @@ struct DatabaseConnection::SqliteSession {
     qint64 deadlineMs = 0; // 0: no limit
     bool timedOut = false;
     QByteArray loginTime; // when the connection logged on, as GETDATE() writes times
+    qint64 unitMark = 0; // the second the open unit of work began, as marked (MarkUnitStart); 0: none
 };

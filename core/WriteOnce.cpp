@@ -15,14 +15,16 @@ QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key)
     return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
 }
 
-QVariant FindDeletedRecord(DatabaseConnection& connection, const WriteKey& key)
+QVariant FindDeletedRecord(DatabaseConnection& connection, const WriteKey& key, qint64 mark)
 {
     // A key is a UUID: no other text of the log holds it, so finding it in the values the log kept
-    // of a deleted row finds that row. Only in doubt, after a lost answer: no index serves it.
+    // of a deleted row finds that row. Only the entries after the mark are searched, a range of the
+    // log's primary key: a large room's log holds millions of older rows. The table's name is
+    // compared through lower() so that no engine walks the log's index of a table's rows instead.
     const Recordset found = connection.executeStatement(
-        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_Operation = 'Delete' "
-                       "AND DB_Old_Values LIKE ? ORDER BY DB_Change_Log_ID DESC LIMIT 1"),
-        { key.table, QStringLiteral("%") + key.key + QStringLiteral("%") });
+        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Change_Log_ID > ? AND lower(DB_Table_Name) = lower(?) "
+                       "AND DB_Operation = 'Delete' AND DB_Old_Values LIKE ? ORDER BY DB_Change_Log_ID DESC LIMIT 1"),
+        { mark, key.table, QStringLiteral("%") + key.key + QStringLiteral("%") });
     return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
 }
 

@@ -47,7 +47,8 @@ WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, cons
 // AppError when the database cannot be asked.
 QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key);
 
-// The identity of a record once stored under the key and deleted since, from the change log (the
-// key stands in the values it kept of the deleted row); a null QVariant when there is none. Throws
-// AppError when the database cannot be asked.
-QVariant FindDeletedRecord(DatabaseConnection& connection, const WriteKey& key);
+// The identity of a record once stored under the key and deleted since, from the change log's
+// entries after the mark (the newest entry before the key's first write; the key stands in the
+// values the log kept of the deleted row); a null QVariant when there is none. Throws AppError
+// when the database cannot be asked.
+QVariant FindDeletedRecord(DatabaseConnection& connection, const WriteKey& key, qint64 mark);

@@ -101,7 +101,8 @@ QString NamedRows(const QStringList& codes)
 // The one message of a bulk run that left rows: how many actions were stored, which rows remain
 // for another Proceed, and why, one line for the rows of each reason ("I-1: no such item; it may
 // have been deleted.").
-QString RunSummary(int stored, const QStringList& remaining, bool unreachable, const std::vector<FailedBulkRow>& failed)
+QString RunSummary(int stored, const QStringList& remaining, bool unreachable, const QString& lockedBy,
+    const std::vector<FailedBulkRow>& failed)
 {
     QString text = QStringLiteral("%1 item %2 stored; %3 %4 in the list for another Proceed: %5.")
                        .arg(stored)
@@ -112,6 +113,9 @@ QString RunSummary(int stored, const QStringList& remaining, bool unreachable, c
     if (unreachable)
         text += QStringLiteral("\r\nThe database could not be reached. Proceed again once it can: no action is "
                                "stored twice.");
+    if (!lockedBy.isEmpty())
+        text += QStringLiteral("\r\nThe run stopped at the first row refused because the ") + lockedBy
+            + QStringLiteral(": the rows after it were not tried. Proceed again once the records are free.");
     QStringList reasons;
     for (const FailedBulkRow& row : failed) {
         if (!reasons.contains(row.reason))
@@ -477,6 +481,8 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
     QStringList remaining;
     std::vector<FailedBulkRow> failed;
     bool unreachable = false;
+    // The records a row's insert found locked (who holds them, since when): the rows after it wait.
+    QString lockedBy;
     // One commit a row takes seconds over a long list: the row at work is shown, with how far the
     // run is, and the window is painted between rows (the clerk's input waits for the run's end).
     const auto total = static_cast<qsizetype>(plan.steps.size());
@@ -488,8 +494,9 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
         SetStatusText(QStringLiteral("Row %1 of %2").arg(++reached).arg(total));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         ScannedCode entry = codeOf(row);
-        if (unreachable) {
-            entry.failure = QStringLiteral("not tried: the database could not be reached");
+        if (unreachable || !lockedBy.isEmpty()) {
+            entry.failure = unreachable ? QStringLiteral("not tried: the database could not be reached")
+                                        : QStringLiteral("not tried: the ") + lockedBy;
             showCode(row, entry);
             remaining << entry.code;
             continue;
@@ -508,9 +515,12 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
         remaining << entry.code;
         failed.push_back({ entry.code, entry.failure, step.arguments,
             outcome.error.value_or(AppError(ErrInternal, QStringLiteral("No failure was recorded."))) });
-        // The database cannot be reached again: every later insert would fail the same way.
+        // The database cannot be reached again: every later insert would fail the same way. A
+        // lock held by another session would make every later row wait out the lock wait in vain.
         if (outcome.state == WriteOutcome::State::Unknown)
             unreachable = true;
+        else if (outcome.error && DatabaseFailureOf(*outcome.error, connection->engine()) == DatabaseFailure::LockWait)
+            lockedBy = LockedRecordsOf(*outcome.error);
     }
     SetStatusText(QString());
     for (int index = lvwBarcodes->topLevelItemCount() - 1; index >= 0; --index) {
@@ -535,7 +545,7 @@ void frmBarcodes::ProcessAll(const BulkItemAction& action)
     if (!failed.empty())
         WriteErrorLog(MsgBox::Yes, BulkRunLogText(failed));
     // One box for the whole run, however many rows failed.
-    ShowErrorMessage(RunSummary(stored, remaining, unreachable, failed));
+    ShowErrorMessage(RunSummary(stored, remaining, unreachable, lockedBy, failed));
 }
 
 // --- frmBarcodeItemAction -------------------------------------------------------------------------

@@ -76,7 +76,7 @@ QString BulkRowFailure(DatabaseConnection& connection, const ProcedureArguments&
         case DatabaseFailure::ConnectionLost:
             return QStringLiteral("the connection to the database was lost; its action was not stored");
         case DatabaseFailure::LockWait:
-            return QStringLiteral("its records are locked by another session; try again");
+            return QStringLiteral("its ") + LockedRecordsOf(*outcome.error) + QStringLiteral("; try again");
         case DatabaseFailure::Timeout:
             return QStringLiteral("the database took too long to answer; try again");
         case DatabaseFailure::PermissionRefused:
@@ -89,6 +89,17 @@ QString BulkRowFailure(DatabaseConnection& connection, const ProcedureArguments&
     if (!absent.isEmpty())
         return absent;
     return QStringLiteral("its action could not be stored; the error log has the database's reason");
+}
+
+QString LockedRecordsOf(const AppError& error)
+{
+    // The connection's own words name the holder and since when ("The records are locked by ...
+    // since ...; try again."): a row tells the same, in the middle of a sentence.
+    QString text = error.description().trimmed();
+    if (text.endsWith(QLatin1String("; try again.")))
+        text.chop(12);
+    const QLatin1String start("The records are locked");
+    return text.startsWith(start) ? text.mid(4) : QStringLiteral("records are locked by another session");
 }
 
 QString BulkRunLogText(const std::vector<FailedBulkRow>& rows)

@@ -18,6 +18,10 @@ class DatabaseConnection;
 // the location, the action type), found by looking each up once the insert failed, whatever words
 // the engine chose; a right refused; records another session held too long; a command that ran
 // too long; the connection lost. Any other failure is one general sentence.
+// What a failure for a lock says of the records ("records are locked by <holder> since <time>"),
+// to stand in a row's Result or the run's box after "its" or "the".
+QString LockedRecordsOf(const AppError& error);
+
 QString BulkRowFailure(
     DatabaseConnection& connection, const ProcedureArguments& arguments, const WriteOutcome& outcome);
 

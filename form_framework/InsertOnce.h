@@ -9,14 +9,7 @@
 // on the reopened connection tells whether the record was stored before anything is reported. A
 // record whose outcome stayed unknown keeps its key: the next save looks it up before it checks the
 // fields and, when it was stored, goes on as an edit of that record (writing onto it what the
-// clerk has changed since) rather than inserting it again. A new record (the window's mode
-// changing) gets a new key.
+// clerk has changed since) rather than inserting it again; stored and deleted since, it is stored
+// again only as a new record the clerk asks for. A new record (the window's mode changing) gets a
+// new key. The record writer (RecordWriter.h) does the work.
 void InsertOnce(zInfo& info, const QString& keyField);
-
-// A save of a new record whose earlier answer was lost found that record stored and deleted since
-// (the change log says by whom and when): asks the clerk whether to store it again as a new record.
-// True to go on with the insert; false when not (nothing is stored).
-bool StoreDeletedRecordAgain(const zInfo& info, int identity);
-
-// What a failure whose answer went with the connection adds to its message.
-QString SavedOnceText();

@@ -17,7 +17,6 @@
 #include "form_framework/FailureLog.h"
 #include "form_framework/FieldListing.h"
 #include "form_framework/FormSnapshot.h"
-#include "form_framework/InsertOnce.h"
 #include "form_framework/PickerField.h"
 #include "form_framework/RecordBar.h"
 #include "form_framework/ResultList.h"
@@ -105,8 +104,7 @@ void zInfo::setMode(FormMode mode)
 {
     m_mode = mode;
     // An insert in doubt belongs to the record being added; another record asks nothing of it.
-    m_insertLogMark.reset();
-    m_insertSent = PairDictionary();
+    m_writer.forgetInsertInDoubt();
     if (m_formType == FormType::Record) {
         if (mode == FormMode::Add)
             SetCaption(m_window, QStringLiteral("Add ") + m_formCaption);
@@ -262,85 +260,55 @@ bool zInfo::Act_PopulateFormEdit()
 
 bool zInfo::rememberLoadedRow()
 {
-    m_updatesInDoubt.clear();
-    if (m_mainTableName.isEmpty() || m_identityField.isEmpty() || !zID()) {
-        m_loadedRow.clear();
-        return true;
-    }
-    const PairDictionary written = GetFormSnapshot(m_window);
+    m_writer.setTable(m_mainTableName, m_identityField);
     QStringList columns;
-    for (const QString& column : written.keys()) {
-        if (!column.isEmpty())
-            columns << column;
+    if (!m_mainTableName.isEmpty() && !m_identityField.isEmpty() && zID()) {
+        const PairDictionary written = GetFormSnapshot(m_window);
+        for (const QString& column : written.keys()) {
+            if (!column.isEmpty())
+                columns << column;
+        }
     }
-    return m_loadedRow.read(m_mainTableName, Identity(), columns);
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
+    return action.run([&] { m_writer.load(zID() ? zID()->Value() : 0, columns); });
 }
 
 void zInfo::SetDefaults() { m_window->SetDefaultsProcedure(); }
 
 bool zInfo::SaveData(bool refreshScreen)
 {
-    bool inserting = m_mode == FormMode::Add;
-    if (inserting && (m_storedInsertFinder || m_insertLogMark)) {
-        // An earlier save of this record whose answer was lost may have stored it: the checks and
-        // the save are then those of an edit of that record, never of a second one.
-        PairDictionary sent = m_insertSent;
-        const std::optional<QVariant> stored = m_storedInsertFinder ? m_storedInsertFinder(sent) : findInsertInDoubt();
-        if (!stored)
+    const bool adding = m_mode == FormMode::Add;
+    m_writer.setTable(m_mainTableName, m_identityField);
+    const RecordWriter::Window window { [this] { return CheckFields(); }, [this] { return GetFormSnapshot(m_window); },
+        textColumns(), [this](int stored, const PairDictionary& sent) { takeOnStoredRecord(stored, sent); } };
+    const int identity = adding || !zID() ? 0 : zID()->Value();
+    SaveOutcome outcome = m_writer.save(window, adding, identity, m_snapshot);
+    if (adding && outcome.kind == SaveOutcome::Kind::DeletedByAnother && outcome.takenOn == 0) {
+        // Stored by an earlier save and deleted since: stored again only as a new record the clerk asks for.
+        if (!storeDeletedRecordAgain(outcome))
             return false;
-        if (!stored->isNull()) {
-            if (!takeOnStoredRecord(stored->toInt(), sent))
-                return false;
-            inserting = false;
-        }
+        outcome = m_writer.save(window, adding, 0, m_snapshot, true);
     }
-    PairDictionary changes;
-    {
-        // A server that restarted since the window loaded has dropped the connection: the checks
-        // only read, so the first of them that finds it broken runs again on a new one.
-        RerunAfterReconnect rerun;
-        // A check whose read failed has told the clerk why (one box): the save stops there, even
-        // when the check itself let the record through, and writes nothing.
-        ReadFailureWatch reads;
-        if (!CheckFields() || reads.failed())
-            return false;
-        const PairDictionary current = GetFormSnapshot(m_window);
-        changes = inserting ? current : GetChangedValues(m_snapshot, current);
-        // The save asks for the permission of what it does: a user who may add but not edit cannot
-        // go on editing the record they have just added. Every user may fill in their own user
-        // record's names and defaults.
-        if (!changes.isEmpty()) {
-            const std::optional<bool> own = inserting
-                ? std::optional<bool>(false)
-                : IsOwnUserRecordChange(m_mainTableName, zID() ? zID()->Value() : 0, changes.keys());
-            if (!own)
-                return false;
-            if (!*own
-                && !CheckTablePermission(
-                    inserting ? QStringLiteral("Add") : QStringLiteral("Edit"), m_mainTableName, true))
-                return false;
-        }
+    const bool inserting = adding && outcome.takenOn == 0;
+    // What the clerk's own earlier save stored is what the window holds as saved.
+    for (qsizetype i = 0; i < outcome.ownStored.count(); ++i)
+        m_snapshot.set(outcome.ownStored.keys().at(i), outcome.ownStored.values().at(i));
+    if (!outcome.succeeded()) {
+        tellOutcome(outcome);
+        return false;
     }
-    const bool changed = !changes.isEmpty();
-    if (changed && !inserting) {
-        if (!updateLoadedRow(changes))
-            return false;
-    } else if (changed) {
-        const std::optional<QVariant> value = m_insertWriter ? m_insertWriter(changes) : insertRecord(changes);
-        if (!value)
-            return false;
-        if (zID())
-            zID()->setValue(value->toInt());
-    }
+    if (inserting && outcome.wrote && zID())
+        zID()->setValue(m_writer.identity());
     m_refreshScreen = refreshScreen;
     setDataChanged(false);
     if (refreshScreen) {
         m_snapshot = GetFormSnapshot(m_window);
         // The row the insert made is the one the window goes on editing.
-        if (inserting && changed)
+        if (inserting && outcome.wrote)
             rememberLoadedRow();
     }
-    if (changed) {
+    if (outcome.wrote) {
         BroadcastDataChanged(inserting ? DataChangedAction::Added : DataChangedAction::Updated, m_mainTableName,
             QString::number(zID() ? zID()->Value() : 0));
         if (inserting)
@@ -351,206 +319,18 @@ bool zInfo::SaveData(bool refreshScreen)
     return true;
 }
 
-std::optional<QVariant> zInfo::insertRecord(const PairDictionary& values)
-{
-    // One statement, which returns the identity it made.
-    const QString sql = BuildInsertSQL(m_mainTableName, values) + QStringLiteral("\r\nRETURNING ") + m_identityField;
-    const std::optional<qint64> logMark = ChangeLogMark(m_mainTableName, 0);
-    if (!logMark)
-        return std::nullopt;
-    std::optional<QVariant> identity;
-    ActionScope action(
-        QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
-    action.run([&] {
-        std::unique_ptr<Recordset> row;
-        if (Act_OpenRecordset(row, sql)) {
-            identity = row->eof() ? QVariant() : row->value(0);
-            return;
-        }
-        if (!(DBConnection() && DBConnection()->connectionLost()))
-            RaiseSilent();
-        // The answer went with the connection: the server may have stored the record. The change
-        // log, read on the connection opened again, tells; while it cannot be read, the next save
-        // asks it before inserting anything.
-        const AppError lost(LastError.Number, LastError.Description, ApplicationTitle());
-        m_insertLogMark = logMark;
-        m_insertSent = values;
-        const std::optional<int> stored = OwnInsertSince(m_mainTableName, *logMark);
-        if (stored && *stored > 0) {
-            ClearPendingError();
-            identity = *stored;
-            m_insertLogMark.reset();
-            return;
-        }
-        if (stored)
-            m_insertLogMark.reset();
-        throw AppError(lost.number(), lost.description() + (stored ? QString() : SavedOnceText()), lost.source());
-    });
-    return identity;
-}
-
-std::optional<QVariant> zInfo::findInsertInDoubt()
-{
-    const std::optional<int> stored = OwnInsertSince(m_mainTableName, m_insertLogMark.value_or(0));
-    if (!stored)
-        return std::nullopt;
-    m_insertLogMark.reset();
-    if (*stored <= 0)
-        return QVariant();
-    const SqlValue rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_mainTableName
-        + QStringLiteral(" WHERE ") + m_identityField + QStringLiteral(" = ") + QString::number(*stored));
-    if (!rows.found())
-        return std::nullopt;
-    if (rows.value().toInt() > 0)
-        return QVariant(*stored);
-    if (!StoreDeletedRecordAgain(*this, *stored))
-        return std::nullopt;
-    return QVariant();
-}
-
-bool zInfo::updateLoadedRow(const PairDictionary& changes)
-{
-    // One statement: it writes only while the row holds what the window loaded, and proves it did
-    // by returning the row, as it now is, to compare the next save with.
-    const DatabaseConnection* connection = DBConnection();
-    const QString sql = BuildUpdateSQL(m_mainTableName, changes) + QStringLiteral("\r\nWHERE ") + Identity()
-        + (connection ? m_loadedRow.conditions(connection->facts()) : QString()) + QStringLiteral("\r\nRETURNING 0 AS Error")
-        + m_loadedRow.returnedColumns();
-    // Should the answer be lost, the change log's entries after this one tell whether the server
-    // stored the update.
-    const std::optional<qint64> logMark = ChangeLogMark(m_mainTableName, zID() ? zID()->Value() : 0);
-    if (!logMark)
-        return false;
-    std::unique_ptr<Recordset> row;
-    {
-        // Its conditions make a second run harmless: on a connection opened again it still
-        // compares, and writes nothing over a change made meanwhile.
-        RerunAfterReconnect rerun;
-        // Reported as the statement's own failure would be; one whose answer went with the
-        // connection also tells the clerk what saving again does.
-        ActionScope action(
-            QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
-        const bool ran = action.run([&] {
-            const bool updated = Act_OpenRecordset(row, sql);
-            if (updated ? !rerun.reran() : !(DBConnection() && DBConnection()->connectionLost())) {
-                if (!updated)
-                    RaiseSilent();
-                return;
-            }
-            // The first run's answer went with the connection: the server may have made the
-            // change, and the row then holds it rather than what was loaded.
-            m_updatesInDoubt << UpdateInDoubt { changes, *logMark };
-            if (!updated)
-                throw AppError(LastError.Number, LastError.Description + SavedOnceText(), ApplicationTitle());
-        });
-        if (!ran)
-            return false;
-    }
-    if (!row->eof()) {
-        m_loadedRow.take(*row, 1);
-        m_updatesInDoubt.clear();
-        CloseRecordset(row);
-        return true;
-    }
-    CloseRecordset(row);
-    bool failed = false;
-    const std::optional<PairDictionary> own = findUpdateInDoubt(failed);
-    if (failed)
-        return false;
-    if (!own) {
-        reportRowNotUpdated();
-        return false;
-    }
-    // The row holds this window's own save: that save is done, and what the clerk has changed
-    // since it goes onto the row as it left it, unless someone has changed the row since.
-    if (!takeOnOwnSave(*own, StoredSave::Changes))
-        return false;
-    if (own->keys() == changes.keys() && own->values() == changes.values())
-        return true;
-    return updateLoadedRow(changes);
-}
-
 QSet<QString> zInfo::textColumns() const
 {
     // Texts compare exactly, letter case included; other values as the engine stores them.
     QSet<QString> columns;
     for (BoundField* field : FieldsOf(m_window)) {
-        if (field->fieldKind() == FieldKind::Text || field->fieldKind() == FieldKind::Memo)
+        if ((field->fieldKind() == FieldKind::Text || field->fieldKind() == FieldKind::Memo) && !field->IsForeignKey())
             columns.insert(field->DBFieldName());
     }
     return columns;
 }
 
-bool zInfo::readRowWhere(std::unique_ptr<Recordset>& row, const QString& conditions)
-{
-    RerunAfterReconnect rerun;
-    return Act_OpenRecordset(row,
-        QStringLiteral("SELECT 0 AS Error") + m_loadedRow.returnedColumns() + QStringLiteral(" FROM ") + m_mainTableName
-            + QStringLiteral("\r\nWHERE ") + Identity() + conditions);
-}
-
-std::optional<PairDictionary> zInfo::findUpdateInDoubt(bool& failed)
-{
-    failed = false;
-    const DatabaseConnection* connection = DBConnection();
-    if (m_updatesInDoubt.isEmpty() || !connection)
-        return std::nullopt;
-    const QSet<QString> texts = textColumns();
-    for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
-        const PairDictionary written = m_updatesInDoubt.at(i).changes;
-        // Only the columns it wrote: a change another user made since to any other column does
-        // not make the clerk's stored change any less stored.
-        LoadedRow after = m_loadedRow;
-        after.applyWrite(written, texts);
-        std::unique_ptr<Recordset> row;
-        if (!readRowWhere(row, after.conditions(connection->facts(), written.keys()))) {
-            failed = true;
-            return std::nullopt;
-        }
-        const bool holds = !row->eof();
-        CloseRecordset(row);
-        if (holds)
-            return written;
-    }
-    // The row no longer holds any of them: someone changed those columns since. The change log
-    // still tells whether the server stored one first (the clerk's change was stored, then
-    // changed), so that it is never reported as not saved.
-    const int identity = zID() ? zID()->Value() : 0;
-    for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
-        const std::optional<bool> own = OwnUpdateSince(m_mainTableName, identity, m_updatesInDoubt.at(i).logMark);
-        if (!own) {
-            failed = true;
-            return std::nullopt;
-        }
-        if (*own)
-            return m_updatesInDoubt.at(i).changes;
-    }
-    return std::nullopt;
-}
-
-bool zInfo::takeOnOwnSave(const PairDictionary& written, StoredSave stored)
-{
-    // The window goes on from the row as that save left it, and so does the next save's
-    // comparison: whatever differs from it is somebody else's change, never written over.
-    m_loadedRow.applyWrite(written, textColumns());
-    m_updatesInDoubt.clear();
-    for (qsizetype i = 0; i < written.count(); ++i)
-        m_snapshot.set(written.keys().at(i), written.values().at(i));
-    const DatabaseConnection* connection = DBConnection();
-    std::unique_ptr<Recordset> row;
-    if (!readRowWhere(row, connection ? m_loadedRow.conditions(connection->facts()) : QString()))
-        return false;
-    if (row->eof()) {
-        CloseRecordset(row);
-        reportRowNotUpdated(stored);
-        return false;
-    }
-    m_loadedRow.take(*row, 1);
-    CloseRecordset(row);
-    return true;
-}
-
-bool zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
+void zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
 {
     if (zID())
         zID()->setValue(identity);
@@ -560,15 +340,13 @@ bool zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
     setMode(FormMode::Edit);
     BroadcastDataChanged(DataChangedAction::Added, m_mainTableName, QString::number(identity));
     handToParentControl();
-    // The stored row is compared with what the save sent, not taken as it is now.
-    return rememberLoadedRow() && takeOnOwnSave(sent, StoredSave::Record);
 }
 
 QString zInfo::recordText() const
 {
     QStringList texts;
     for (const QString& column : m_recordNameColumns) {
-        const QString text = m_loadedRow.textOf(column).toString().trimmed();
+        const QString text = m_writer.loadedRow().textOf(column).toString().trimmed();
         if (!text.isEmpty())
             texts << text;
     }
@@ -578,32 +356,66 @@ QString zInfo::recordText() const
     return m_formCaption + QStringLiteral(" ") + AngleQuote(name);
 }
 
-void zInfo::reportRowNotUpdated(StoredSave stored)
+namespace {
+// Reports a failure as the save's own statement does ("Unable to Open Recordset" and the engine's
+// words).
+void reportFailure(const AppError& error)
 {
-    const QString record = recordText();
-    SqlValue rows = SqlValue::failure();
-    {
-        RerunAfterReconnect rerun;
-        rows = GetSQLValue(QStringLiteral("SELECT COUNT(*) FROM ") + m_mainTableName + QStringLiteral(" WHERE ") + Identity());
-    }
-    if (!rows.found())
-        return; // reported
-    if (rows.value().toInt() == 0) {
-        ShowErrorMessage(QStringLiteral("Unable to Open Recordset\r\n\r\n") + record + QStringLiteral(" no longer exists in the database."));
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
+    action.run([&error] { throw error; });
+}
+} // namespace
+
+bool zInfo::storeDeletedRecordAgain(const SaveOutcome& outcome)
+{
+    const QString text = m_formCaption + QStringLiteral(" ") + AngleQuote(QString::number(outcome.record))
+        + QStringLiteral(" was stored, then deleted ")
+        + (outcome.by.isEmpty() ? QStringLiteral("by another user") : outcome.by)
+        + QStringLiteral(".\r\n\r\nStore it again as a new record?");
+    return ShowMessageBox(
+               text, MsgBox::YesNo | MsgBox::Exclamation | MsgBox::DefaultButton2, QStringLiteral("Record Deleted"))
+        == MsgBox::Yes;
+}
+
+void zInfo::tellOutcome(const SaveOutcome& outcome)
+{
+    switch (outcome.kind) {
+    case SaveOutcome::Kind::Stored:
+    case SaveOutcome::Kind::StoredEarlier:
+    case SaveOutcome::Kind::Refused:
+        // A refusal's check has shown its own message.
         return;
+    case SaveOutcome::Kind::Failed:
+        if (outcome.error)
+            reportFailure(*outcome.error);
+        return;
+    case SaveOutcome::Kind::InDoubt:
+        reportFailure(AppError(outcome.error->number(), outcome.error->description() + SavedOnceText(),
+            outcome.error->source(), outcome.error->engineCode()));
+        return;
+    case SaveOutcome::Kind::DeletedByAnother:
+        // A new record stored and deleted since was asked about: No leaves it deleted.
+        if (outcome.own == SaveOutcome::Own::Record && outcome.takenOn == 0)
+            return;
+        ShowErrorMessage(
+            QStringLiteral("Unable to Open Recordset\r\n\r\n") + recordText() + QStringLiteral(" no longer exists in the database."));
+        return;
+    case SaveOutcome::Kind::ChangedByAnother:
+        break;
     }
-    const QString change = LastChangeOfRecord(m_mainTableName, zID() ? zID()->Value() : 0);
-    const QString by = change.isEmpty() ? QStringLiteral("by another user") : change;
+    const QString record = recordText();
+    const QString by = outcome.by.isEmpty() ? QStringLiteral("by another user") : outcome.by;
     QString text;
-    if (stored == StoredSave::None) {
+    if (outcome.own == SaveOutcome::Own::Nothing) {
         text = record + QStringLiteral(" was changed ") + by
             + QStringLiteral(" since you opened it. Your changes were not saved.");
     } else {
         // The clerk's own save was stored before the other user's change: only what was changed
         // in the window after it is not.
         text = record
-            + (stored == StoredSave::Record ? QStringLiteral(" was stored")
-                                            : QStringLiteral(" was stored with your changes"))
+            + (outcome.own == SaveOutcome::Own::Record ? QStringLiteral(" was stored")
+                                                       : QStringLiteral(" was stored with your changes"))
             + QStringLiteral(", then changed ") + by + QLatin1Char('.');
         if (!GetChangedValues(m_snapshot, GetFormSnapshot(m_window)).isEmpty())
             text += QStringLiteral(" The changes you made after that were not saved.");

@@ -2,7 +2,7 @@
 
 #include "core/OrderedDictionary.h"
 #include "form_framework/FormTypes.h"
-#include "form_framework/LoadedRow.h"
+#include "form_framework/RecordWriter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -63,17 +63,8 @@ public:
     void setRePopulateOnDelete(bool repopulate) { m_rePopulateOnDelete = repopulate; }
     QString DefaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QString& text) { m_defaultValue = text; }
-    // Writes a new record in place of the save's own insert: gets the values to insert, answers
-    // the new identity, or nothing once it has reported why not. Windows whose records must be
-    // written once (InsertOnce.h) set one.
-    using InsertWriter = std::function<std::optional<QVariant>(const PairDictionary& values)>;
-    void setInsertWriter(InsertWriter writer) { m_insertWriter = std::move(writer); }
-    // Asked first by a save of a new record: the identity of the record an earlier save of it
-    // stored although its answer was lost (with the values that save sent), a null QVariant when
-    // there is none, or nothing once it has reported that it could not find out. The save then
-    // goes on as an edit of that record.
-    using StoredInsertFinder = std::function<std::optional<QVariant>(PairDictionary& sent)>;
-    void setStoredInsertFinder(StoredInsertFinder finder) { m_storedInsertFinder = std::move(finder); }
+    // New records are written once under a key of the writer's making in keyField (InsertOnce.h).
+    void writeOnceUnder(const QString& keyField) { m_writer.writeOnceUnder(keyField); }
     // The columns whose stored texts name the record to the clerk, as "Item <2024-0015-01>" (an
     // item's number) or "Person <Lee, Ann>" (the texts that are not empty, joined by ", "); none,
     // or all of them empty: the record's identity.
@@ -132,33 +123,14 @@ private:
     // The row's columns the window writes, as they are now (before the fields are filled, so a
     // change made in between shows as a change at the save, never the other way round).
     bool rememberLoadedRow();
-    // The update of the changed columns, written only while the row holds what was loaded.
-    bool updateLoadedRow(const PairDictionary& changes);
-    // After the answer to an update was lost: the newest of the updates in doubt whose values the
-    // row holds, whatever else has changed since. failed: the look-up could not be made, and has
-    // been reported.
-    std::optional<PairDictionary> findUpdateInDoubt(bool& failed);
-    // After the answer to an insert was lost: the record it stored, from the change log (a null
-    // QVariant when it stored none), or nothing when that could not be read (reported).
-    std::optional<QVariant> findInsertInDoubt();
-    // The window's own insert of a new record: the new identity, or nothing once reported. An
-    // answer lost with the connection is looked up in the change log at once; when that cannot
-    // be read yet, the next save looks again before it inserts anything.
-    std::optional<QVariant> insertRecord(const PairDictionary& values);
-    // What a save of the clerk's, whose answer was lost, is known to have stored.
-    enum class StoredSave { None = 0, Record = 1, Changes = 2 };
-    // That save (its values onto the loaded row) becomes what the window loaded. True when the row
-    // holds just that; otherwise someone changed it since, which has been reported.
-    bool takeOnOwnSave(const PairDictionary& written, StoredSave stored);
     // A record that an earlier save of this new record stored becomes the window's record.
-    bool takeOnStoredRecord(int identity, const PairDictionary& sent);
-    // The update found no row: the record is gone, or someone changed it (after the clerk's own
-    // save, when one was stored); offers the reload.
-    void reportRowNotUpdated(StoredSave stored = StoredSave::None);
-    // The row's remembered columns, read only while it meets the conditions (no row otherwise);
-    // false when the read failed, which has been reported.
-    bool readRowWhere(std::unique_ptr<Recordset>& row, const QString& conditions);
-    // The columns of the window's text and memo fields.
+    void takeOnStoredRecord(int identity, const PairDictionary& sent);
+    // The one box of a save that did not succeed (none where a check has shown its own).
+    void tellOutcome(const SaveOutcome& outcome);
+    // Asks whether a new record that an earlier save stored, and another user deleted since, is
+    // to be stored again as a new record. No is the default.
+    bool storeDeletedRecordAgain(const SaveOutcome& outcome);
+    // The columns of the window's text and memo fields (not those showing a foreign key).
     QSet<QString> textColumns() const;
     // The record as the messages name it: the caption and the record's name in angle brackets.
     QString recordText() const;
@@ -181,8 +153,6 @@ private:
     bool m_populateOnStart = false;
     bool m_rePopulateOnDelete = false;
     QString m_defaultValue;
-    InsertWriter m_insertWriter;
-    StoredInsertFinder m_storedInsertFinder;
     QStringList m_recordNameColumns;
     bool m_dataChanged = false;
     bool m_refreshScreen = true;
@@ -190,19 +160,8 @@ private:
     QPointer<DataWindow> m_parentForm;
     QPointer<QWidget> m_parentControl;
     Snapshot m_snapshot;
-    LoadedRow m_loadedRow;
-    // An update of the loaded row whose answer was lost (the connection broke, the server may have
-    // made it): its changes, and the newest entry the change log held of the record before it was
-    // sent, so that an entry of the clerk's own after that tells that it was stored.
-    struct UpdateInDoubt {
-        PairDictionary changes;
-        qint64 logMark = 0;
-    };
-    QList<UpdateInDoubt> m_updatesInDoubt;
-    // A plain insert whose answer was lost: the newest entry of the change log before it was sent
-    // and the values it sent. The change log then tells whether the server stored it.
-    std::optional<qint64> m_insertLogMark;
-    PairDictionary m_insertSent;
+    // Carries out the saves: checks, write, and what became of a write whose answer was lost.
+    RecordWriter m_writer;
     // The size to save (twips): the stored size until the user gives the window another one in
     // its normal state. The frame's size when the load ended (the stored size rounded to pixels,
     // or the design size) is not the user's, and saving it would drift the stored size.

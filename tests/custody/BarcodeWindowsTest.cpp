@@ -26,6 +26,7 @@
 #include "list_controls/zListView.h"
 #include "support/CaseRows.h"
 #include "support/PromptRecorder.h"
+#include "support/RecordsLocker.h"
 #include "support/WorkArea.h"
 
 #include <QComboBox>
@@ -676,58 +677,61 @@ TEST_P(BarcodeWindows, ARowLeftBecauseARecordWentSaysWhichInPlainWords)
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("CHECK constraint"), Qt::CaseInsensitive));
 }
 
-// Another session holds the actions locked past the wait, or (on PostgreSQL, for a clerk) the
-// right to add them is taken away: the row says so, and stays for another Proceed.
+// Another session holds the actions locked past the wait: the run stops at the first row refused
+// for it, the rows after it are not tried (each would wait out the lock in vain), every row left
+// stays in the list naming who holds the records, and the one box says so. On PostgreSQL, for a
+// clerk whose right to add actions is taken away, the row says so.
 TEST_P(BarcodeWindows, ARowLeftByALockOrARefusedRightSaysSo)
 {
     const QString E7 = code('E', employee);
     const QString I = code('I', item);
-    // The list is resolved first; what stops the run comes after.
-    const auto runOnce
-        = [&](const std::function<void()>& arm, const std::function<void()>& disarm, const QString& reason) {
-              window->lvwBarcodes->clear();
-              scan({ E7, I });
-              window->ResolveBarcodes();
-              Prompts().clear();
-              setRun(true, -1);
-              arm();
-              window->ProcessAll(bulk);
-              disarm();
-              ASSERT_EQ(Prompts().boxes.size(), 1u);
-              EXPECT_EQ(Prompts().boxes[0].text,
-                  QStringLiteral(
-                      "0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: %2.")
-                      .arg(I, reason));
-              EXPECT_EQ(column(frmBarcodes::BarcodeColumn), (QStringList { E7, I }));
-              EXPECT_TRUE(insertedActions().isEmpty());
-          };
+    const QString I2 = code('I', InsertItem(caseID, QStringLiteral("IN-2")));
+    const auto run = [&](const QStringList& codes, const std::function<void()>& arm, const std::function<void()>& disarm) {
+        window->lvwBarcodes->clear();
+        scan(codes);
+        window->ResolveBarcodes();
+        Prompts().clear();
+        setRun(true, -1);
+        arm();
+        window->ProcessAll(bulk);
+        disarm();
+        EXPECT_EQ(column(frmBarcodes::BarcodeColumn), codes);
+        EXPECT_TRUE(insertedActions().isEmpty());
+    };
 
-    std::unique_ptr<DatabaseConnection> locker = m_database->connect();
-    const bool postgres = GetParam() == Engine::PostgreSQL;
-    runOnce(
+    RecordsLocker locker(*m_database);
+    QString locked;
+    run({ E7, I, I2 },
         [&] {
-            if (postgres) {
-                locker->beginTransaction();
-                locker->executeStatement(QStringLiteral("LOCK TABLE Item_Actions IN EXCLUSIVE MODE"));
-            } else {
-                locker->executeStatement(QStringLiteral("BEGIN EXCLUSIVE"));
-            }
+            locked = locker.hold(
+                QStringLiteral("LOCK TABLE Item_Actions IN EXCLUSIVE MODE"), QStringLiteral("BEGIN EXCLUSIVE"));
         },
-        [&] {
-            if (postgres)
-                locker->rollbackTransaction();
-            else
-                locker->executeStatement(QStringLiteral("ROLLBACK"));
-        },
-        QStringLiteral("its records are locked by another session; try again"));
+        [&] { locker.release(); });
+    // "The records are locked by <holder>[ since <time>]; try again."
+    const QString records = locked.mid(4, locked.size() - 4 - 12);
+    ASSERT_EQ(Prompts().boxes.size(), 1u);
+    EXPECT_EQ(Prompts().boxes[0].text,
+        QStringLiteral("0 item actions were stored; 2 rows remain in the list for another Proceed: %1, %2.\r\n"
+                       "The run stopped at the first row refused because the %3: the rows after it were not "
+                       "tried. Proceed again once the records are free.\r\n\r\n%1: its %3; try again.")
+            .arg(I, I2, records));
+    // The Result column begins each row's reason with a capital.
+    EXPECT_EQ(column(frmBarcodes::ResultColumn),
+        (QStringList { QString(), QStringLiteral("Its %1; try again").arg(records),
+            QStringLiteral("Not tried: the ") + records }));
 
     if (loggedOnAsLogin()) {
-        runOnce(
+        run({ E7, I },
             [&] {
                 owner().executeStatement(QStringLiteral(
                     "UPDATE DB_Tables SET DB_Default_Permission = 0 WHERE DB_Table_Name = 'Item_Actions'"));
             },
-            [] {}, QStringLiteral("you are not permitted to add this action"));
+            [] {});
+        ASSERT_EQ(Prompts().boxes.size(), 1u);
+        EXPECT_EQ(Prompts().boxes[0].text,
+            QStringLiteral("0 item actions were stored; 1 row remains in the list for another Proceed: %1.\r\n\r\n%1: "
+                           "you are not permitted to add this action.")
+                .arg(I));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "../reference_tables/ReferenceFixture.h"
 
 #include "cases/CaseWindows.h"
+#include "core/Connection.h"
+#include "core/Database.h"
 #include "core/SqlText.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredRecordWindow.h"
@@ -187,33 +189,44 @@ TEST_P(LockedWindows, ASaveWhileTheTableIsLockedKeepsTheChangeAndSaysWhoHoldsIt)
 TEST_P(LockedWindows, ASaveThatMeetsALockShowsOneBoxAndWritesNothing)
 {
     RegisterItemWindows();
+    enum class Save { ItemNumber = 0, NewAction = 1, ActionDescription = 2 };
     const struct {
         const char* name;
-        bool newAction; // a new item action (written once); otherwise an edit of the item's number
+        Save save; // an edit of the item's number (checked unique), a new item action (written once),
+                   // an edit of an action's description (no check reads)
         const char* lock;
         const char* sqliteBegin;
         bool endsWhileShown;
     } rows[] = {
-        { "an edit whose uniqueness check meets the lock", false, "LOCK TABLE Items IN ACCESS EXCLUSIVE MODE",
-            "BEGIN EXCLUSIVE", false },
-        { "an edit whose check meets a lock that ends while the box is up", false,
+        { "an edit whose uniqueness check meets the lock", Save::ItemNumber,
+            "LOCK TABLE Items IN ACCESS EXCLUSIVE MODE", "BEGIN EXCLUSIVE", false },
+        { "an edit whose check meets a lock that ends while the box is up", Save::ItemNumber,
             "LOCK TABLE Items IN ACCESS EXCLUSIVE MODE", "BEGIN EXCLUSIVE", true },
-        { "a new action whose write meets the lock", true, "LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE",
-            "BEGIN IMMEDIATE", false },
-        { "a new action whose write meets a lock that ends while the box is up", true,
+        { "a new action whose write meets the lock", Save::NewAction,
+            "LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE", "BEGIN IMMEDIATE", false },
+        { "a new action whose write meets a lock that ends while the box is up", Save::NewAction,
             "LOCK TABLE Item_Actions IN ACCESS EXCLUSIVE MODE", "BEGIN IMMEDIATE", true },
+        { "an edit whose write meets the lock", Save::ActionDescription,
+            "LOCK TABLE Item_Actions IN EXCLUSIVE MODE", "BEGIN IMMEDIATE", false },
+        { "an edit whose write meets a lock that ends while the box is up", Save::ActionDescription,
+            "LOCK TABLE Item_Actions IN EXCLUSIVE MODE", "BEGIN IMMEDIATE", true },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const int actionsBefore = count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions"));
         DeclaredRecordWindow* window = nullptr;
-        if (row.newAction) {
+        if (row.save == Save::NewAction) {
             window = qobject_cast<DeclaredRecordWindow*>(
                 OpenNewRecord(QStringLiteral("frmItemAction"), { { QStringLiteral("Item_ID"), item } }));
             ASSERT_NE(window, nullptr);
             window->field(QStringLiteral("zcbtAction"))->setValue(actionType());
             window->field(QStringLiteral("zcbtEmployee"))->setValue(employee());
             window->field(QStringLiteral("zdatDateTime"))->setValue(QDateTime(QDate(2024, 3, 9), QTime(10, 0)));
+        } else if (row.save == Save::ActionDescription) {
+            window = openEdit(QStringLiteral("frmItemAction"), action);
+            ASSERT_NE(window, nullptr);
+            window->field(QStringLiteral("zmemDescription"))->setValue(QStringLiteral("Weighed"));
+            window->info()->setDataChanged(true);
         } else {
             window = openEdit(QStringLiteral("frmItem"), item);
             ASSERT_NE(window, nullptr);
@@ -228,12 +241,50 @@ TEST_P(LockedWindows, ASaveThatMeetsALockShowsOneBoxAndWritesNothing)
         locker->release();
         EXPECT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
         toldLockedAndWentOn(locked);
+        // The same first line on both engines, whichever statement met the lock.
+        EXPECT_TRUE(Prompts().boxes.back().text.startsWith(QStringLiteral("Unable to Open Recordset\r\n\r\n")))
+            << shown().toStdString();
         EXPECT_TRUE(window->info()->DataChanged());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Items WHERE Item_Number = 'I-2'")), 0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")), actionsBefore);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_Description = 'Weighed'")), 0);
         window->info()->setDataChanged(false);
         UnloadWindow(window);
     }
+}
+
+// An administrator removes the clerk while her window is open: her next save says in plain words
+// that her log-in is no longer a user of this database, with OK alone, and writes nothing. (Only a
+// server takes a removed log-in's rights away; the embedded file's permissions are advisory.)
+TEST_P(LockedWindows, ASaveOfAClerkRemovedMeanwhileSaysSoInPlainWords)
+{
+    if (!loggedOnAsLogin())
+        return;
+    DeclaredRecordWindow* window = openEdit(QStringLiteral("frmItemAction"), action);
+    ASSERT_NE(window, nullptr);
+    window->field(QStringLiteral("zmemDescription"))->setValue(QStringLiteral("Weighed"));
+    window->info()->setDataChanged(true);
+    const QString login = DBConnection()->loginName();
+    owner().executeStatement(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = ?"), { login });
+    Prompts().clear();
+    save(window);
+    ASSERT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
+    EXPECT_TRUE(Prompts().boxes[0].text.endsWith(
+        QStringLiteral("The log-in %1 is no longer a user of the database %2. An administrator adds it back with "
+                       "--add-user.")
+            .arg(login, m_database->target().databaseName)))
+        << shown().toStdString();
+    EXPECT_EQ(Prompts().boxes[0].style & 0x7, MsgBox::OKOnly);
+    EXPECT_FALSE(shown().contains(QStringLiteral("Abort application")));
+    EXPECT_EQ(Terminations().calls, 0);
+    EXPECT_EQ(owner()
+                  .executeStatement(QStringLiteral(
+                      "SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_Description = 'Weighed'"))
+                  .valueAt(0, 0)
+                  .toInt(),
+        0);
+    window->info()->setDataChanged(false);
+    UnloadWindow(window);
 }
 
 // A list's Populate on a locked table says who holds it and leaves the list as it was; the next

@@ -44,7 +44,7 @@ protected:
         RegisterPeopleForms();
         RegisterCaseWindows();
         RegisterCustodyWindows();
-        const CaseClasses classes = InsertCaseClasses();
+        classes = InsertCaseClasses();
         employee = classes.employee;
         const int caseId = InsertCase(classes, QStringLiteral("CN-1"));
         for (int i = 1; i <= 5; ++i)
@@ -69,6 +69,7 @@ protected:
                     detailTable ? SQLString(QString::fromLatin1(detailTable)) : QStringLiteral("NULL")));
     }
 
+    CaseClasses classes;
     int employee = 0;
     std::vector<int> items;
     int shelf = 0;
@@ -686,84 +687,123 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
 }
 
 // The table of faults of a save, as a clerk through the relay. Rows: where the fault strikes (the
-// commit's answer lost with the server answering again at once, or staying away until the clerk
-// saves again). Columns: what another session does meanwhile (nothing, changes the column the
-// clerk saved, deletes the record). Save kinds: a new record written once by its key (an item
-// action), a new record of a plain window (a location), an edit. Each cell asserts the rows stored,
-// the change log and the one box: no silent overwrite, no deleted record back, no stored change
-// reported failed, no failure reported stored.
+// commit's answer, lost with the server answering again at once or staying away until the clerk
+// saves again). Columns: what another session does meanwhile (nothing, edits
+// the column the clerk saved, edits another column, deletes the record). Save kinds: a new record
+// written once by its key (an item action), a new record of a plain window (a location, a case),
+// an edit. Each cell asserts the rows stored, the change log and the one box: no silent overwrite,
+// no deleted record back, no stored change reported failed, no failure reported stored. (A lock
+// held through the save, or ending while its box is up, whether it meets a check's read or the
+// write, is LockedWindows' table, on both engines.)
 TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
 {
-    enum class Kind { KeyedNew = 0, PlainNew = 1, Edit = 2 };
-    enum class Other { Nothing = 0, SameColumn = 1, Deletes = 2 };
-    struct Cell {
+    enum class Other { Nothing = 0, SameColumn = 1, OtherColumn = 2, Deletes = 3 };
+    // A kind of save: its window, table and the columns another session changes.
+    struct Kind {
         const char* name;
-        Kind kind;
+        const char* window;
+        const char* table;
+        const char* identity;
+        const char* sameColumn; // the clerk's text column
+        const char* otherColumn; // a column the clerk left alone, and the other's value for it
+        QString otherValue;
+        bool edit;
+        bool keyed;
+    };
+    const Kind keyedNew { "keyed new", "frmItemAction", "Item_Actions", "Item_Action_ID", "Item_Action_Description",
+        "Performed_By_Employee_ID", QString::number(colleague), false, true };
+    const Kind location { "location", "frmLocation", "Locations", "Location_ID", "Location_Name", "Location_Code",
+        QStringLiteral("'Owner code'"), false, false };
+    const Kind caseKind { "case", "frmCase", "Cases", "Case_ID", "Case_Number", "Invoice_Number",
+        QStringLiteral("'INV-9'"), false, false };
+    const Kind edit { "edit", "frmItemAction", "Item_Actions", "Item_Action_ID", "Item_Action_Description",
+        "Performed_By_Employee_ID", QString::number(colleague), true, false };
+    struct Cell {
+        const Kind* kind;
         bool serverAway;
         Other other;
         int rows; // of the record's kind after the last save, counted beyond those before
-        const char* box; // the start of the last save's one box ("": none)
+        const char* box; // the start of the last save's one box ("": none); %1 the record, %2 the other
         const char* title;
     };
-    const std::vector<Cell> cells = {
-        { "keyed new, answer lost, server back", Kind::KeyedNew, false, Other::Nothing, 1, "", "" },
-        { "keyed new, server away", Kind::KeyedNew, true, Other::Nothing, 1, "", "" },
-        { "keyed new, server away, other changes it", Kind::KeyedNew, true, Other::SameColumn, 1,
-            "Item Action <%1> was stored, then changed by %2 on ", "Record Changed" },
-        { "keyed new, server away, other deletes it", Kind::KeyedNew, true, Other::Deletes, 0,
-            "Item Action <%1> was stored, then deleted by %2 on ", "Record Deleted" },
-        { "plain new, answer lost, server back", Kind::PlainNew, false, Other::Nothing, 1, "", "" },
-        { "plain new, server away", Kind::PlainNew, true, Other::Nothing, 1, "", "" },
-        { "plain new, server away, other changes it", Kind::PlainNew, true, Other::SameColumn, 1,
-            "Location <Changed by the owner> was stored, then changed by %2 on ", "Record Changed" },
-        { "plain new, server away, other deletes it", Kind::PlainNew, true, Other::Deletes, 0,
-            "Location <%1> was stored, then deleted by %2 on ", "Record Deleted" },
-        { "edit, answer lost, server back", Kind::Edit, false, Other::Nothing, 1, "", "" },
-        { "edit, server away, other changes the same column", Kind::Edit, true, Other::SameColumn, 1,
-            "Item Action <%1> was stored with your changes, then changed by %2 on ", "Record Changed" },
-        { "edit, server away, other deletes it", Kind::Edit, true, Other::Deletes, 0,
-            "Unable to Open Recordset\r\n\r\nItem Action <%1> no longer exists in the database.", "" },
-    };
+    const char* storedThenChanged = "%3 <%4> was stored, then changed by %2 on ";
+    const char* storedThenDeleted = "%3 <%1> was stored, then deleted by %2 on ";
+    std::vector<Cell> cells;
+    for (const Kind* kind : { &keyedNew, &location, &caseKind, &edit }) {
+        cells.push_back({ kind, false, Other::Nothing, 1, "", "" });
+        cells.push_back({ kind, true, Other::Nothing, 1, "", "" });
+        if (kind->edit) {
+            cells.push_back({ kind, true, Other::SameColumn, 1,
+                "%3 <%1> was stored with your changes, then changed by %2 on ", "Record Changed" });
+            cells.push_back({ kind, true, Other::OtherColumn, 1,
+                "%3 <%1> was stored with your changes, then changed by %2 on ", "Record Changed" });
+            cells.push_back({ kind, true, Other::Deletes, 0,
+                "Unable to Open Recordset\r\n\r\n%3 <%1> no longer exists in the database.", "" });
+            continue;
+        }
+        cells.push_back({ kind, true, Other::SameColumn, 1, storedThenChanged, "Record Changed" });
+        cells.push_back({ kind, true, Other::OtherColumn, 1, storedThenChanged, "Record Changed" });
+        cells.push_back({ kind, true, Other::Deletes, 0, storedThenDeleted, "Record Deleted" });
+    }
     const int actionsBefore = ownerCount(QStringLiteral("SELECT MAX(Item_Action_ID) FROM Item_Actions"));
+    const int casesBefore = ownerCount(QStringLiteral("SELECT MAX(Case_ID) FROM Cases"));
     int serial = 0;
     for (const Cell& cell : cells) {
-        SCOPED_TRACE(cell.name);
-        const bool location = cell.kind == Kind::PlainNew;
-        const QString table = location ? QStringLiteral("Locations") : QStringLiteral("Item_Actions");
-        const QString identity = location ? QStringLiteral("Location_ID") : QStringLiteral("Item_Action_ID");
-        const QString column = location ? QStringLiteral("Location_Name") : QStringLiteral("Item_Action_Description");
-        const QString field = location ? QStringLiteral("ztxtName") : QStringLiteral("zmemDescription");
-        const int floor = location ? bench : actionsBefore;
+        const Kind& kind = *cell.kind;
+        static const char* const others[] = { "nothing", "the same column", "another column", "a deletion" };
+        SCOPED_TRACE(QStringLiteral("%1; the answer lost%2; the other: %3")
+                         .arg(QString::fromLatin1(kind.name), cell.serverAway ? QStringLiteral(", server away") : QString(),
+                             QString::fromLatin1(others[static_cast<int>(cell.other)]))
+                         .toStdString());
+        const QString table = QString::fromLatin1(kind.table);
+        const QString identity = QString::fromLatin1(kind.identity);
+        const QString column = QString::fromLatin1(kind.sameColumn);
+        const int floor = table == QLatin1String("Locations") ? bench
+            : table == QLatin1String("Cases")                  ? casesBefore
+                                                               : actionsBefore;
         m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 > %3").arg(table, identity).arg(floor));
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(floor);
         const QString name = QStringLiteral("Cage %1").arg(++serial);
+        const int logBefore = ownerCount(QStringLiteral("SELECT COALESCE(MAX(DB_Change_Log_ID), 0) FROM DB_Change_Log"));
         DeclaredRecordWindow* window = nullptr;
-        if (cell.kind == Kind::Edit) {
+        if (kind.edit) {
             window = openEdit(QStringLiteral("frmItemAction"), actionRow(items[3], note, QStringLiteral("Counted")));
             ASSERT_NE(window, nullptr);
-            window->field(field)->setValue(QStringLiteral("Counted again"));
+            window->field(QStringLiteral("zmemDescription"))->setValue(QStringLiteral("Counted again"));
             window->info()->setDataChanged(true);
-            relay->loseAnswerTo("UPDATE Item_Actions", 1, cell.serverAway);
-        } else if (location) {
-            window = openNew(QStringLiteral("frmLocation"));
-            ASSERT_NE(window, nullptr);
-            window->field(QStringLiteral("ztxtName"))->setValue(name);
-            window->field(QStringLiteral("ztxtCode"))->setValue(name);
-            relay->loseAnswerTo("INSERT INTO Locations", 1, cell.serverAway);
         } else {
-            window = openNew(QStringLiteral("frmItemAction"));
+            window = openNew(QString::fromLatin1(kind.window));
             ASSERT_NE(window, nullptr);
-            fillAction(window);
-            relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", 1, cell.serverAway);
+            if (kind.keyed) {
+                fillAction(window);
+            } else if (table == QLatin1String("Locations")) {
+                type(window->field(QStringLiteral("ztxtName")), name);
+                type(window->field(QStringLiteral("ztxtCode")), name);
+            } else {
+                window->field(QStringLiteral("zdatCaseDateTime"))->setValue(QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
+                type(window->field(QStringLiteral("ztxtCaseNumber")), name);
+                window->field(QStringLiteral("zcbtCrimeClass"))->setValue(classes.crime);
+                window->field(QStringLiteral("zcbtFelonyClass"))->setValue(classes.felony);
+                window->field(QStringLiteral("zcbtPropertyCategory"))->setValue(classes.category);
+                window->field(QStringLiteral("zcbtSubmittingEmployee"))->setValue(employee);
+            }
         }
+        if (kind.edit)
+            relay->loseAnswerTo("UPDATE Item_Actions", 1, cell.serverAway);
+        else if (kind.keyed)
+            relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", 1, cell.serverAway);
+        else
+            relay->loseAnswerTo(QByteArray("INSERT INTO ") + kind.table, 1, cell.serverAway);
         Prompts().clear();
         const QString first = save(window);
         const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
-        ASSERT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
         if (!cell.serverAway) {
+            ASSERT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
             EXPECT_EQ(first, QString()) << "found stored at once";
             EXPECT_EQ(Prompts().boxes.size(), 0u);
         } else {
+            ASSERT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
+            EXPECT_EQ(Prompts().boxes.size(), 1u) << boxTexts().join(QStringLiteral("\n")).toStdString();
             EXPECT_TRUE(first.endsWith(QStringLiteral("Whether it was stored could not be found out; saving it again "
                                                       "stores it once, and never over another user's change.")))
                 << first.toStdString();
@@ -772,15 +812,25 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                 m_owner->executeStatement(QStringLiteral("UPDATE %1 SET %2 = 'Changed by the owner' WHERE %3 = %4")
                                               .arg(table, column, identity)
                                               .arg(record));
+            else if (cell.other == Other::OtherColumn)
+                m_owner->executeStatement(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5")
+                                              .arg(table, QString::fromLatin1(kind.otherColumn), kind.otherValue, identity)
+                                              .arg(record));
             else if (cell.other == Other::Deletes)
                 m_owner->executeStatement(
                     QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
             const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
             EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u)
                 << boxTexts().join(QStringLiteral("\n")).toStdString();
+            const QString caption = window->info()->FormCaption();
+            const QString shownName = kind.keyed || kind.edit ? QString::number(record)
+                : cell.other == Other::SameColumn              ? QStringLiteral("Changed by the owner")
+                                                               : name;
             const QString expected = QString::fromUtf8(cell.box)
                                          .replace(QStringLiteral("%1"), QString::number(record))
-                                         .replace(QStringLiteral("%2"), m_owner->loginName());
+                                         .replace(QStringLiteral("%2"), m_owner->loginName())
+                                         .replace(QStringLiteral("%3"), caption)
+                                         .replace(QStringLiteral("%4"), shownName);
             if (!expected.isEmpty()) {
                 EXPECT_TRUE(box.text.startsWith(expected))
                     << box.text.toStdString() << "\nexpected " << expected.toStdString();
@@ -791,17 +841,29 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
         }
         EXPECT_EQ(ownerCount(rows), cell.rows) << "no record doubled, none deleted brought back";
         // The change log holds one insert of the record at most: a deleted one is not stored again.
-        if (cell.kind != Kind::Edit) {
+        if (!kind.edit) {
             EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = '%1' AND "
-                                                "DB_Operation = 'Insert' AND DB_PK >= %2")
+                                                "DB_Operation = 'Insert' AND DB_Change_Log_ID > %2")
                                      .arg(table)
-                                     .arg(record)),
+                                     .arg(logBefore)),
                 1);
         }
+        const QString kept
+            = cell.rows ? ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, identity).arg(record))
+                        : QString();
         if (cell.other == Other::SameColumn) {
-            EXPECT_EQ(
-                ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(column, table, identity).arg(record)),
-                QStringLiteral("Changed by the owner"))
+            EXPECT_EQ(kept, QStringLiteral("Changed by the owner")) << "the other user's change is not written over";
+        } else if (cell.rows) {
+            EXPECT_EQ(kept, kind.edit ? QStringLiteral("Counted again") : kind.keyed ? QStringLiteral("Counted") : name)
+                << "the clerk's change is stored";
+        }
+        if (cell.other == Other::OtherColumn) {
+            QString otherValue = kind.otherValue;
+            otherValue.remove(QLatin1Char('\''));
+            EXPECT_EQ(ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                    .arg(QString::fromLatin1(kind.otherColumn), table, identity)
+                                    .arg(record)),
+                otherValue)
                 << "the other user's change is not written over";
         }
         window->info()->setDataChanged(false);

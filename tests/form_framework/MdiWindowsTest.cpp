@@ -81,23 +81,23 @@ TEST_P(MdiWindows, TheSaveSendsOneStatementWithExactlyTheChangedColumns)
     window->working->setChecked(false);
     ASSERT_TRUE(window->info()->SaveData(true));
     ASSERT_EQ(sent.size(), 1);
-    // It writes only while the row holds what the window last saw of it, and returns what it
-    // holds then, for the next save: each value as the engine stores it (SQLite: its bytes in
-    // hexadecimal, "Lamp" 4C616D70).
+    // It writes only while the row holds what the window last saw of it (each value bound, as the
+    // engine stores it: on SQLite its bytes in hexadecimal), and returns what it holds then, for
+    // the next save.
     const bool sqlite = GetParam() == Engine::SQLite;
     const QString expected = sqlite
         ? QStringLiteral("UPDATE Gadgets\r\nSET Serial = 'L-2',\r\nWorking = 0\r\nWHERE Gadget_ID = %1\r\n"
-                         "AND CASE WHEN Gadget_Name IS NULL THEN NULL ELSE hex(Gadget_Name) END = '4C616D70' COLLATE BINARY\r\n"
-                         "AND CASE WHEN Serial IS NULL THEN NULL ELSE hex(Serial) END = '4C2D31' COLLATE BINARY\r\n"
-                         "AND CASE WHEN Working IS NULL THEN NULL ELSE hex(Working) END = '31' COLLATE BINARY\r\n"
+                         "AND CASE WHEN Gadget_Name IS NULL THEN NULL ELSE hex(Gadget_Name) END = ? COLLATE BINARY\r\n"
+                         "AND CASE WHEN Serial IS NULL THEN NULL ELSE hex(Serial) END = ? COLLATE BINARY\r\n"
+                         "AND CASE WHEN Working IS NULL THEN NULL ELSE hex(Working) END = ? COLLATE BINARY\r\n"
                          "AND Kind_ID IS NULL\r\n"
                          "RETURNING 0 AS Error, CASE WHEN Gadget_Name IS NULL THEN NULL ELSE hex(Gadget_Name) END AS "
                          "Gadget_Name, CASE WHEN Serial IS NULL THEN NULL ELSE hex(Serial) END AS Serial, CASE WHEN "
                          "Working IS NULL THEN NULL ELSE hex(Working) END AS Working, CASE WHEN Kind_ID IS NULL THEN NULL "
                          "ELSE hex(Kind_ID) END AS Kind_ID")
         : QStringLiteral("UPDATE Gadgets\r\nSET Serial = 'L-2',\r\nWorking = 0\r\nWHERE Gadget_ID = %1\r\n"
-                         "AND CAST(Gadget_Name AS TEXT) = 'Lamp'\r\nAND CAST(Serial AS TEXT) = 'L-1'\r\n"
-                         "AND CAST(Working AS TEXT) = '1'\r\nAND Kind_ID IS NULL\r\n"
+                         "AND CAST(Gadget_Name AS TEXT) = ?\r\nAND CAST(Serial AS TEXT) = ?\r\n"
+                         "AND CAST(Working AS TEXT) = ?\r\nAND Kind_ID IS NULL\r\n"
                          "RETURNING 0 AS Error, CAST(Gadget_Name AS TEXT) AS Gadget_Name, CAST(Serial AS TEXT) AS Serial, "
                          "CAST(Working AS TEXT) AS Working, CAST(Kind_ID AS TEXT) AS Kind_ID");
     EXPECT_EQ(sent[0], expected.arg(id));

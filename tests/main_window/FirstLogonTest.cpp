@@ -285,7 +285,7 @@ TEST_P(FirstLogon, ARemovedClerkIsRefusedAtTheLogOnWindow)
     const QString expected = GetParam() == Engine::PostgreSQL
         ? QStringLiteral("The log-in %1 is not a user of the database %2. An administrator adds it with --add-user.")
               .arg(m_clerk, m_database->target().databaseName)
-        : QStringLiteral("Login failed for user '%1'.").arg(m_clerk);
+        : QStringLiteral("The log-in name or password is wrong.");
     EXPECT_EQ(shown, QStringLiteral("Database Log-in Failed.\r\n") + expected);
 }
 

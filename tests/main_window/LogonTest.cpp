@@ -1,6 +1,7 @@
 #include "core/AppInfo.h"
 #include "core/Database.h"
 #include "core/DatabaseList.h"
+#include "core/ErrorReport.h"
 #include "core/LoginAdministration.h"
 #include "support/PromptRecorder.h"
 #include "core/RegistrySettings.h"
@@ -10,6 +11,7 @@
 #include "form_framework/zText.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -117,8 +119,18 @@ TEST_P(Logon, WrongPasswordIsShownAndTheWindowStaysThenTheRightOneConnects)
     EXPECT_FALSE(window.connected());
     EXPECT_EQ(DBConnection(), nullptr);
     ASSERT_EQ(Prompts().boxes.size(), 1u);
-    EXPECT_TRUE(Prompts().boxes[0].text.startsWith(QStringLiteral("Database Log-in Failed.\r\n")));
+    // The same plain words on both engines; the client library's text goes to the error log.
+    EXPECT_EQ(Prompts().boxes[0].text,
+        QStringLiteral("Database Log-in Failed.\r\nThe log-in name or password is wrong."));
     EXPECT_EQ(Prompts().boxes[0].style & MsgBox::Exclamation, MsgBox::Exclamation);
+    QFile log(ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("Log-on refused for ") + clerk().toUpper() + QStringLiteral(": ")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(GetParam() == Engine::PostgreSQL ? QStringLiteral("password authentication failed")
+                                                                 : QStringLiteral("Login failed for user")))
+        << logged.toStdString();
     // The chosen database is remembered even though the log-on failed.
     EXPECT_EQ(RegistrySettings::value(QStringLiteral("Options"), QStringLiteral("DBOnServer")), DBList().front().DisplayName);
     EXPECT_EQ(window.ztxtName->box()->text(), clerk().toUpper());

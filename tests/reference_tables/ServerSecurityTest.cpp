@@ -675,8 +675,10 @@ TEST_P(ServerSecurity, APermissionChangeHoldsForTheNextStatement)
         { QStringLiteral("UPDATE DB_Tables SET DB_Table_Name = 'Suffix_List' WHERE DB_Table_Name = 'Suffixes'"),
             "You are not permitted to Add <suffixes>." }, // a table the program does not know
         { QStringLiteral("UPDATE DB_Tables SET DB_Table_Name = 'SUFFIXES' WHERE DB_Table_Name = 'Suffix_List'"), "" },
-        // A log-in without a user row is no user of the database: it may write nothing.
-        { QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'"), "permission denied" },
+        // A log-in without a user row is no user of the database: it may write nothing, and the
+        // server's refusal is told as that.
+        { QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '{clerk}'"),
+            GetParam() == Engine::PostgreSQL ? "is no longer a user of the database" : "permission denied" },
     };
     // On the server a change renews only the decisions it touches: after every step they must be
     // what working every decision out anew gives.

@@ -2,12 +2,17 @@
 
 #include "support/TestDatabase.h"
 
+#include "core/LockedRecords.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 RecordsLocker::RecordsLocker(const TestDatabase& database)
     : m_database(database)
@@ -36,14 +41,24 @@ QString RecordsLocker::hold(const QString& statement, const QString& sqliteBegin
     }
     if (!m_connection)
         m_connection = m_database.connect();
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
     m_connection->executeStatement(sqliteBegin);
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
     m_holding = true;
-    // The system's list of file locks names this process: a program of the same account.
+    // The system's list of file locks names this process (a program of the same account), and
+    // the mark of the unit's start, made as it began, says since when.
+    const std::optional<LockHolder> holder
+        = FileLockHolder(QFileInfo(m_connection->database().databaseName()).absoluteFilePath());
+    EXPECT_TRUE(holder && holder->since.isValid());
+    const qint64 since = holder && holder->since.isValid() ? holder->since.toSecsSinceEpoch() : 0;
+    EXPECT_GE(since, before);
+    EXPECT_LE(since, after);
     QFile comm(QStringLiteral("/proc/self/comm"));
     EXPECT_TRUE(comm.open(QIODevice::ReadOnly));
-    return QStringLiteral("The records are locked by %1 (process %2) on this computer; try again.")
+    return QStringLiteral("The records are locked by %1 (process %2) on this computer since %3; try again.")
         .arg(QString::fromLocal8Bit(comm.readAll()).trimmed())
-        .arg(QCoreApplication::applicationPid());
+        .arg(QCoreApplication::applicationPid())
+        .arg(QLocale::c().toString(QDateTime::fromSecsSinceEpoch(since).time(), QStringLiteral("h:mm AP")));
 }
 
 void RecordsLocker::release()
