@@ -148,6 +148,9 @@ private:
     // refused, naming the log-in, the database and how an administrator adds it.
     void requireUserRow();
     [[noreturn]] void refuseLogInWithoutUser() const;
+    // A server database that is not UTF8 is refused at log-on and before an upgrade, in words
+    // that give the move to UTF8.
+    void refuseOtherEncodings(const QString& encoding) const;
     void applyTimeout();
     [[noreturn]] void fail(const QSqlError& error, const QString& sql);
     // Who holds what a command waited for in vain; the server's text of the failure names the

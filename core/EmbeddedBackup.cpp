@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/SafeFiles.h"
 #include "core/Schema.h"
+#include "core/TextStarts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,8 +21,9 @@ struct CloseDatabase {
 };
 using Handle = std::unique_ptr<sqlite3, CloseDatabase>;
 
-// Opens the file with the engine alone: no session function is needed to read or copy pages, and
-// none of the program's triggers runs. Never creates the file, never through a symbolic link.
+// Opens the file with the engine and the functions its indexes are built on (FOLD, which the
+// integrity check computes again): no session function is needed to read or copy pages, and none of
+// the program's triggers runs. Never creates the file, never through a symbolic link.
 Handle openFile(const QString& path, int flags, QString& why)
 {
     sqlite3* handle = nullptr;
@@ -32,6 +34,7 @@ Handle openFile(const QString& path, int flags, QString& why)
         why = QStringLiteral("Cannot open %1: %2.").arg(path, QString::fromUtf8(sqlite3_errstr(opened)));
         return nullptr;
     }
+    RegisterTextStartFunctions(handle);
     // A clerk's save holds the file for a moment; the checks and the copy wait for it as the
     // program's own statements do.
     sqlite3_busy_timeout(handle, 5000);

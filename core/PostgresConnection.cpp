@@ -73,9 +73,10 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
         "COALESCE(pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = to_regclass('db_users')), "
         "'MEMBER'), true), "
         "COALESCE(pg_has_role(session_user, to_regrole(quote_ident(current_database() || '_users'))::oid, 'MEMBER'), "
-        "false)"));
+        "false), current_setting('server_encoding')"));
     m_loginName = facts.valueAt(0, 0).toString();
     m_databaseCode = facts.valueAt(0, 1).toString();
+    refuseOtherEncodings(facts.valueAt(0, 4).toString());
     const bool schemaOwner = facts.valueAt(0, 2).toBool();
     if (!schemaOwner && !facts.valueAt(0, 3).toBool())
         refuseLogInWithoutUser();
@@ -100,6 +101,23 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
                ErrProviderFailure);
     if (!schemaOwner)
         requireUserRow();
+}
+
+void DatabaseConnection::refuseOtherEncodings(const QString& encoding) const
+{
+    // A database in another encoding cannot hold every name a clerk types (LATIN1 has no Greek or
+    // Cyrillic letters) or does not know letters at all (SQL_ASCII: lengths count bytes, nothing
+    // folds letter case, nothing is checked). It is refused before anything reads or changes it,
+    // the upgrade included, with the way to a UTF8 copy that loses nothing.
+    if (encoding.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0)
+        return;
+    RefuseCommand(Engine::PostgreSQL,
+        QStringLiteral("The database %1 is in the %2 encoding; the program needs a UTF8 database, which holds "
+                       "every letter of every name. The schema owner moves it to UTF8 as docs/ADMINISTRATION.md, "
+                       "\"Moving a database to UTF8\", says: dump it, make a new database with createdb -E UTF8 -T "
+                       "template0, restore the dump into it and run Bramblecot_Main --upgrade-schema.")
+            .arg(m_databaseCode, encoding),
+        ErrProviderFailure);
 }
 
 void DatabaseConnection::forgetLogOnEnvironment()

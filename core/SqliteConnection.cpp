@@ -10,6 +10,7 @@
 #include "core/Schema.h"
 #include "core/SqliteSession.h"
 #include "core/StatementRows.h"
+#include "core/TextStarts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -337,44 +338,8 @@ void DatabaseConnection::registerSqliteFunctions()
                 context, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toUtf8());
         },
         nullptr, nullptr, nullptr);
-    // The server's functions of migration 0035 that find texts by their start: PREFIX_END(t) is t
-    // followed by the highest character (U+10FFFF), FIRST_WORD(t) t up to its first blank or comma,
-    // LIKE_PREFIX(t) a LIKE pattern up to its first wildcard. UTF-8 bytes serve: the characters cut
-    // at are ASCII.
-    enum class TextStart { End, FirstWord, LikePrefix };
-    struct TextFunction {
-        const char* name;
-        TextStart kind;
-    };
-    static const TextFunction textStarts[] = { { "PREFIX_END", TextStart::End }, { "FIRST_WORD", TextStart::FirstWord },
-        { "LIKE_PREFIX", TextStart::LikePrefix } };
-    for (const TextFunction& function : textStarts) {
-        sqlite3_create_function_v2(
-            m_sqlite->handle, function.name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-            const_cast<TextStart*>(&function.kind),
-            [](sqlite3_context* context, int, sqlite3_value** values) {
-                if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
-                    sqlite3_result_null(context);
-                    return;
-                }
-                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-                QByteArray value(text, sqlite3_value_bytes(values[0]));
-                const TextStart kind = *static_cast<const TextStart*>(sqlite3_user_data(context));
-                if (kind == TextStart::End) {
-                    value.append("\xF4\x8F\xBF\xBF");
-                } else {
-                    const char* stops = kind == TextStart::FirstWord ? " ," : "%_";
-                    for (qsizetype at = 0; at < value.size(); ++at) {
-                        if (std::strchr(stops, value.at(at))) {
-                            value.truncate(at);
-                            break;
-                        }
-                    }
-                }
-                textFunction(context, value);
-            },
-            nullptr, nullptr, nullptr);
-    }
+    // FOLD, PREFIX_END, FIRST_WORD and LIKE_PREFIX, the server's functions of the typed starts.
+    RegisterTextStartFunctions(m_sqlite->handle);
     // The server's log-in that owns the schema; one account owns the whole file here, and no user
     // row stands for it.
     sqlite3_create_function_v2(

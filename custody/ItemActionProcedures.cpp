@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Connection.h"
 #include "core/ProcedureCatalogue.h"
+#include "core/TextStarts.h"
 #include "core/TransactionGuard.h"
 #include "core/WriteOnce.h"
 #include "form_framework/zDate.h"
@@ -97,8 +98,8 @@ struct TypedActions {
 TypedActions typedActions(const QString& typed)
 {
     TypedActions asked;
-    const QString folded = typed.toLower();
-    const QString rangeOfNumber = QStringLiteral("lower(CAST(s.%1 AS TEXT)) COLLATE \"binary\"");
+    const QString folded = FoldedText(typed);
+    const QString rangeOfNumber = QStringLiteral("FOLD(CAST(s.%1 AS TEXT)) COLLATE \"binary\"");
     for (const ActionSubject& subject : kActionSubjects) {
         const QString label = QString::fromLatin1(subject.label).toLower();
         const QString number = rangeOfNumber.arg(QLatin1String(subject.numberColumn));
@@ -112,13 +113,13 @@ TypedActions typedActions(const QString& typed)
             continue;
         const QString rest = folded.mid(label.size());
         // The numbers the rest can start with, or, where it runs on past " - ", be.
-        QStringList alternatives { number + QStringLiteral(" >= ? AND ") + number
-            + QStringLiteral(" < PREFIX_END(?)") };
+        QStringList alternatives { number + QStringLiteral(" >= FOLD(?) AND ") + number
+            + QStringLiteral(" < PREFIX_END(FOLD(?))") };
         asked.values.push_back(rest);
         asked.values.push_back(rest);
         for (qsizetype at = rest.indexOf(QLatin1String(" - ")); at >= 0;
              at = rest.indexOf(QLatin1String(" - "), at + 1)) {
-            alternatives << number + QStringLiteral(" = ?");
+            alternatives << number + QStringLiteral(" = FOLD(?)");
             asked.values.push_back(rest.left(at));
             asked.judgedOnText = true;
         }

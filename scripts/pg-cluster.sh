@@ -4,6 +4,9 @@
 #   scripts/pg-cluster.sh stop DIR
 # The cluster listens on 127.0.0.1 on a free port and on a socket directory; the operating-system
 # user that runs the tests gets a superuser role of its own name, so peer (trusted) log-on works.
+# It is UTF8 in the C locale whatever the environment's locale: the encoding a room's database has,
+# and the character type under which the server's own lower() folds ASCII letters alone, so the
+# program's folding of names is tested where it has to do the work itself.
 set -euo pipefail
 PGBIN=/usr/lib/postgresql/15/bin
 
@@ -24,10 +27,10 @@ pg_cluster_start() {
     if [ "$(id -u)" -eq 0 ]; then
         owner=postgres
         chown -R postgres:postgres "$base/data" "$base/log"
-        as_postgres "$PGBIN/initdb" -D "$base/data" -U postgres --auth-local=peer --auth-host=scram-sha-256 >"$base/initdb.log" 2>&1
+        as_postgres "$PGBIN/initdb" -D "$base/data" -U postgres --encoding=UTF8 --no-locale --auth-local=peer --auth-host=scram-sha-256 >"$base/initdb.log" 2>&1
     else
         owner=$me
-        "$PGBIN/initdb" -D "$base/data" -U "$me" --auth-local=peer --auth-host=scram-sha-256 >"$base/initdb.log" 2>&1
+        "$PGBIN/initdb" -D "$base/data" -U "$me" --encoding=UTF8 --no-locale --auth-local=peer --auth-host=scram-sha-256 >"$base/initdb.log" 2>&1
     fi
     # The test databases live for one test: autovacuum has nothing to gain there, and its ANALYZE of
     # a table the schema upgrade is altering can deadlock with that upgrade.

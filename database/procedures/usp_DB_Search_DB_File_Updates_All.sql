@@ -12,5 +12,5 @@ FROM DB_File_Updates u
 JOIN DB_File_Names n ON n.DB_File_Name_ID = u.DB_File_Name_ID
 JOIN DB_Folders s ON s.DB_Folder_ID = u.Server_DB_Folder_ID
 JOIN DB_Folders c ON c.DB_Folder_ID = u.Client_DB_Folder_ID
-WHERE (CAST(:DB_File_Name AS TEXT) IS NULL OR lower(n.DB_File_Name) LIKE lower(CAST(:DB_File_Name AS TEXT)) || '%')
+WHERE (CAST(:DB_File_Name AS TEXT) IS NULL OR FOLD(n.DB_File_Name) LIKE FOLD(CAST(:DB_File_Name AS TEXT)) || '%' ESCAPE '\')
 ORDER BY n.DB_File_Name, u.DB_File_Update_ID

@@ -19,10 +19,10 @@ FROM (SELECT a.Address_ID, a.City, a.Street_Address_1,
       FROM Addresses a
       LEFT JOIN States s ON s.State_ID = a.State_ID
       WHERE (:Identity IS NULL OR a.Address_ID = :Identity)
-        AND (:Starts_With IS NULL OR (lower(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" >= FIRST_WORD(lower(:Starts_With))
-             AND lower(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" < PREFIX_END(FIRST_WORD(lower(:Starts_With)))))) x
-WHERE (:Starts_With IS NULL OR (lower(x.Address) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(x.Address) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(x.Address) = lower(:Starts_With))
+        AND (:Starts_With IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" >= FIRST_WORD(FOLD(:Starts_With))
+             AND FOLD(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" < PREFIX_END(FIRST_WORD(FOLD(:Starts_With)))))) x
+WHERE (:Starts_With IS NULL OR (FOLD(x.Address) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(x.Address) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(x.Address) COLLATE "binary" = FOLD(:Starts_With))
 ORDER BY x.City, x.Street_Address_1, x.Address_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

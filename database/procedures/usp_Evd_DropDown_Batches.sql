@@ -9,8 +9,8 @@
 SELECT Batch_ID AS "Batch_ID", Batch_Number AS "Batch_Number"
 FROM Batches
 WHERE (:Identity IS NULL OR Batch_ID = :Identity)
-  AND (:Starts_With IS NULL OR (lower(CAST(Batch_Number AS TEXT)) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(CAST(Batch_Number AS TEXT)) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(CAST(Batch_Number AS TEXT)) = lower(:Starts_With))
-ORDER BY lower(CAST(Batch_Number AS TEXT)) COLLATE "binary", Batch_ID
+  AND (:Starts_With IS NULL OR (FOLD(CAST(Batch_Number AS TEXT)) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(CAST(Batch_Number AS TEXT)) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(CAST(Batch_Number AS TEXT)) COLLATE "binary" = FOLD(:Starts_With))
+ORDER BY FOLD(CAST(Batch_Number AS TEXT)) COLLATE "binary", Batch_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

@@ -9,8 +9,8 @@
 SELECT Case_ID AS "Case_ID", Case_Number AS "Case_Number"
 FROM Cases
 WHERE (:Identity IS NULL OR Case_ID = :Identity)
-  AND (:Starts_With IS NULL OR (lower(CAST(Case_Number AS TEXT)) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(CAST(Case_Number AS TEXT)) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(CAST(Case_Number AS TEXT)) = lower(:Starts_With))
+  AND (:Starts_With IS NULL OR (FOLD(CAST(Case_Number AS TEXT)) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(CAST(Case_Number AS TEXT)) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(CAST(Case_Number AS TEXT)) COLLATE "binary" = FOLD(:Starts_With))
 ORDER BY Case_Date_Time DESC, Case_ID DESC
 LIMIT COALESCE(:Page_Rows, 2147483647)

@@ -16,16 +16,16 @@ WHERE (:Identity IS NULL OR v.Employee_ID = :Identity)
            SELECT e.Employee_ID
            FROM People p
            JOIN Employees e ON e.Person_ID = p.Person_ID
-           WHERE lower(CAST(p.Last_Name AS TEXT)) COLLATE "binary" >= FIRST_WORD(lower(:Starts_With))
-             AND lower(CAST(p.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(FIRST_WORD(lower(:Starts_With)))
+           WHERE FOLD(CAST(p.Last_Name AS TEXT)) COLLATE "binary" >= FIRST_WORD(FOLD(:Starts_With))
+             AND FOLD(CAST(p.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(FIRST_WORD(FOLD(:Starts_With)))
            UNION ALL
            SELECT e.Employee_ID
            FROM Employees e
            WHERE e.Person_ID IS NULL
-             AND lower(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= lower(:Starts_With)
-             AND lower(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(lower(:Starts_With)))
-       AND lower(v.Employee) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(v.Employee) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(v.Employee) = lower(:Starts_With))
-ORDER BY lower(v.Employee), v.Employee_ID
+             AND FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= FOLD(:Starts_With)
+             AND FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With)))
+       AND FOLD(v.Employee) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(v.Employee) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(v.Employee) COLLATE "binary" = FOLD(:Starts_With))
+ORDER BY FOLD(v.Employee) COLLATE "binary", v.Employee_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

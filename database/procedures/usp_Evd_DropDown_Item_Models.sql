@@ -10,8 +10,8 @@
 SELECT Item_Model_ID AS "Item_Model_ID", Item_Model_Name AS "Item_Model_Name"
 FROM Item_Models
 WHERE (:Identity IS NULL OR Item_Model_ID = :Identity)
-  AND (:Starts_With IS NULL OR (lower(CAST(Item_Model_Name AS TEXT)) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(CAST(Item_Model_Name AS TEXT)) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(CAST(Item_Model_Name AS TEXT)) = lower(:Starts_With))
-ORDER BY lower(CAST(Item_Model_Name AS TEXT)) COLLATE "binary", Item_Model_ID
+  AND (:Starts_With IS NULL OR (FOLD(CAST(Item_Model_Name AS TEXT)) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(CAST(Item_Model_Name AS TEXT)) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(CAST(Item_Model_Name AS TEXT)) COLLATE "binary" = FOLD(:Starts_With))
+ORDER BY FOLD(CAST(Item_Model_Name AS TEXT)) COLLATE "binary", Item_Model_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

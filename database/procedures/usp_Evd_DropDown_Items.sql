@@ -9,8 +9,8 @@
 SELECT Item_ID AS "Item_ID", Item_Number AS "Item_Number"
 FROM Items
 WHERE (:Identity IS NULL OR Item_ID = :Identity)
-  AND (:Starts_With IS NULL OR (lower(CAST(Item_Number AS TEXT)) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(CAST(Item_Number AS TEXT)) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(CAST(Item_Number AS TEXT)) = lower(:Starts_With))
-ORDER BY lower(CAST(Item_Number AS TEXT)) COLLATE "binary", Item_ID
+  AND (:Starts_With IS NULL OR (FOLD(CAST(Item_Number AS TEXT)) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(CAST(Item_Number AS TEXT)) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(CAST(Item_Number AS TEXT)) COLLATE "binary" = FOLD(:Starts_With))
+ORDER BY FOLD(CAST(Item_Number AS TEXT)) COLLATE "binary", Item_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

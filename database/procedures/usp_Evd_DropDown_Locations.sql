@@ -13,8 +13,8 @@
 SELECT f.Location_ID AS "Location_ID", f.Location_Name AS "Location_Name"
 FROM Full_Name_Locations f
 WHERE (:Identity IS NULL OR f.Location_ID = :Identity)
-  AND (:Starts_With IS NULL OR (lower(f.Location_Name) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(f.Location_Name) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(f.Location_Name) = lower(:Starts_With))
+  AND (:Starts_With IS NULL OR (FOLD(f.Location_Name) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(f.Location_Name) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(f.Location_Name) COLLATE "binary" = FOLD(:Starts_With))
 ORDER BY f.Location_Name, f.Location_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

@@ -15,10 +15,10 @@ FROM (SELECT Person_ID, Last_Name, First_Name, Middle_Name,
                  AS Person
       FROM People
       WHERE (:Identity IS NULL OR Person_ID = :Identity)
-        AND (:Starts_With IS NULL OR (lower(CAST(Last_Name AS TEXT)) COLLATE "binary" >= FIRST_WORD(lower(:Starts_With))
-             AND lower(CAST(Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(FIRST_WORD(lower(:Starts_With)))))) p
-WHERE (:Starts_With IS NULL OR (lower(p.Person) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(p.Person) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(p.Person) = lower(:Starts_With))
+        AND (:Starts_With IS NULL OR (FOLD(CAST(Last_Name AS TEXT)) COLLATE "binary" >= FIRST_WORD(FOLD(:Starts_With))
+             AND FOLD(CAST(Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(FIRST_WORD(FOLD(:Starts_With)))))) p
+WHERE (:Starts_With IS NULL OR (FOLD(p.Person) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(p.Person) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(p.Person) COLLATE "binary" = FOLD(:Starts_With))
 ORDER BY p.Last_Name, p.First_Name, p.Middle_Name, p.Person_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

@@ -16,12 +16,12 @@ FROM (SELECT Telephone_ID, Telephone_Area_Code, Telephone_Number,
                  || COALESCE(' x' || CAST(Telephone_Extention AS TEXT), '') AS Telephone
       FROM Telephones
       WHERE (:Identity IS NULL OR Telephone_ID = :Identity)
-        AND (:Starts_With IS NULL OR (lower(CAST(Telephone_Area_Code AS TEXT)) COLLATE "binary"
-                 >= ltrim(rtrim(FIRST_WORD(lower(:Starts_With)), ')'), '(')
-             AND lower(CAST(Telephone_Area_Code AS TEXT)) COLLATE "binary"
-                 < PREFIX_END(ltrim(rtrim(FIRST_WORD(lower(:Starts_With)), ')'), '('))))) x
-WHERE (:Starts_With IS NULL OR (lower(x.Telephone) COLLATE "binary" >= lower(:Starts_With)
-       AND lower(x.Telephone) COLLATE "binary" < PREFIX_END(lower(:Starts_With))))
-  AND (:Whole IS NULL OR lower(x.Telephone) = lower(:Starts_With))
+        AND (:Starts_With IS NULL OR (FOLD(CAST(Telephone_Area_Code AS TEXT)) COLLATE "binary"
+                 >= ltrim(rtrim(FIRST_WORD(FOLD(:Starts_With)), ')'), '(')
+             AND FOLD(CAST(Telephone_Area_Code AS TEXT)) COLLATE "binary"
+                 < PREFIX_END(ltrim(rtrim(FIRST_WORD(FOLD(:Starts_With)), ')'), '('))))) x
+WHERE (:Starts_With IS NULL OR (FOLD(x.Telephone) COLLATE "binary" >= FOLD(:Starts_With)
+       AND FOLD(x.Telephone) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
+  AND (:Whole IS NULL OR FOLD(x.Telephone) COLLATE "binary" = FOLD(:Starts_With))
 ORDER BY x.Telephone_Area_Code, x.Telephone_Number, x.Telephone_ID
 LIMIT COALESCE(:Page_Rows, 2147483647)

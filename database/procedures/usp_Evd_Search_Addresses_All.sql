@@ -16,13 +16,13 @@ SELECT a.Address_ID AS "Address_ID",
 FROM Addresses a
 LEFT JOIN States s ON s.State_ID = a.State_ID
 LEFT JOIN Countries c ON c.Country_ID = a.Country_ID
-WHERE (:Street_Address_1 IS NULL OR (lower(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Street_Address_1))
-       AND lower(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Street_Address_1)))
-       AND lower(a.Street_Address_1) LIKE lower(:Street_Address_1) || '%'))
-  AND (:Street_Address_2 IS NULL OR (lower(CAST(a.Street_Address_2 AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Street_Address_2))
-       AND lower(CAST(a.Street_Address_2 AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Street_Address_2)))
-       AND lower(a.Street_Address_2) LIKE lower(:Street_Address_2) || '%'))
-  AND (:City IS NULL OR (lower(CAST(a.City AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:City))
-       AND lower(CAST(a.City AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:City)))
-       AND lower(a.City) LIKE lower(:City) || '%'))
+WHERE (:Street_Address_1 IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Street_Address_1))
+       AND FOLD(CAST(a.Street_Address_1 AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Street_Address_1)))
+       AND FOLD(a.Street_Address_1) LIKE FOLD(:Street_Address_1) || '%' ESCAPE '\'))
+  AND (:Street_Address_2 IS NULL OR (FOLD(CAST(a.Street_Address_2 AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Street_Address_2))
+       AND FOLD(CAST(a.Street_Address_2 AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Street_Address_2)))
+       AND FOLD(a.Street_Address_2) LIKE FOLD(:Street_Address_2) || '%' ESCAPE '\'))
+  AND (:City IS NULL OR (FOLD(CAST(a.City AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:City))
+       AND FOLD(CAST(a.City AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:City)))
+       AND FOLD(a.City) LIKE FOLD(:City) || '%' ESCAPE '\'))
 ORDER BY a.City, a.Street_Address_1, a.Address_ID

@@ -11,7 +11,7 @@ SELECT b.Batch_ID AS "Batch_ID",
 FROM Batches b
 LEFT JOIN Batch_Types t ON t.Batch_Type_ID = b.Batch_Type_ID
 LEFT JOIN vw_Evd_Employees e ON e.Employee_ID = b.Created_By_Employee_ID
-WHERE (:Batch_Number IS NULL OR (lower(CAST(b.Batch_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Batch_Number))
-       AND lower(CAST(b.Batch_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Batch_Number)))
-       AND lower(b.Batch_Number) LIKE lower(:Batch_Number) || '%'))
-ORDER BY lower(CAST(b.Batch_Number AS TEXT)) COLLATE "binary", b.Batch_ID
+WHERE (:Batch_Number IS NULL OR (FOLD(CAST(b.Batch_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Batch_Number))
+       AND FOLD(CAST(b.Batch_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Batch_Number)))
+       AND FOLD(b.Batch_Number) LIKE FOLD(:Batch_Number) || '%' ESCAPE '\'))
+ORDER BY FOLD(CAST(b.Batch_Number AS TEXT)) COLLATE "binary", b.Batch_ID

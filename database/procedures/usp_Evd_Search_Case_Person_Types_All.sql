@@ -5,6 +5,6 @@ SELECT t.Case_Person_Type_ID AS "Case_Person_Type_ID",
        t.Case_Person_Type_Name AS "Name",
        t.Case_Person_Type_Code AS "Code"
 FROM Case_Person_Types t
-WHERE (CAST(:Case_Person_Type_Name AS TEXT) IS NULL OR lower(t.Case_Person_Type_Name) LIKE lower(CAST(:Case_Person_Type_Name AS TEXT)) || '%')
-  AND (CAST(:Case_Person_Type_Code AS TEXT) IS NULL OR lower(t.Case_Person_Type_Code) LIKE lower(CAST(:Case_Person_Type_Code AS TEXT)) || '%')
+WHERE (CAST(:Case_Person_Type_Name AS TEXT) IS NULL OR FOLD(t.Case_Person_Type_Name) LIKE FOLD(CAST(:Case_Person_Type_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Case_Person_Type_Code AS TEXT) IS NULL OR FOLD(t.Case_Person_Type_Code) LIKE FOLD(CAST(:Case_Person_Type_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Case_Person_Type_Name

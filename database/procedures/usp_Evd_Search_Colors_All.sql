@@ -7,5 +7,5 @@ SELECT t.Color_ID AS "Color_ID",
        t.Appllies_To_Items AS "Items",
        t.Color_RGB_Value AS "RGB Value"
 FROM Colors t
-WHERE (CAST(:Color_Name AS TEXT) IS NULL OR lower(t.Color_Name) LIKE lower(CAST(:Color_Name AS TEXT)) || '%')
+WHERE (CAST(:Color_Name AS TEXT) IS NULL OR FOLD(t.Color_Name) LIKE FOLD(CAST(:Color_Name AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Color_Name

@@ -9,7 +9,7 @@ SELECT t.Country_ID AS "Country_ID",
        t.Country_Number_3 AS "Number",
        t.Country_Telephone_Prefix AS "Telephone Prefix"
 FROM Countries t
-WHERE (CAST(:Country_Name AS TEXT) IS NULL OR lower(t.Country_Name) LIKE lower(CAST(:Country_Name AS TEXT)) || '%')
-  AND (CAST(:Country_Code_2 AS TEXT) IS NULL OR lower(t.Country_Code_2) LIKE lower(CAST(:Country_Code_2 AS TEXT)) || '%')
-  AND (CAST(:Country_Code_3 AS TEXT) IS NULL OR lower(t.Country_Code_3) LIKE lower(CAST(:Country_Code_3 AS TEXT)) || '%')
+WHERE (CAST(:Country_Name AS TEXT) IS NULL OR FOLD(t.Country_Name) LIKE FOLD(CAST(:Country_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Country_Code_2 AS TEXT) IS NULL OR FOLD(t.Country_Code_2) LIKE FOLD(CAST(:Country_Code_2 AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Country_Code_3 AS TEXT) IS NULL OR FOLD(t.Country_Code_3) LIKE FOLD(CAST(:Country_Code_3 AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Country_Name

@@ -5,6 +5,6 @@ SELECT t.Crime_Class_ID AS "Crime_Class_ID",
        t.Crime_Class_Name AS "Name",
        t.Crime_Class_Code AS "Code"
 FROM Crime_Classes t
-WHERE (CAST(:Crime_Class_Name AS TEXT) IS NULL OR lower(t.Crime_Class_Name) LIKE lower(CAST(:Crime_Class_Name AS TEXT)) || '%')
-  AND (CAST(:Crime_Class_Code AS TEXT) IS NULL OR lower(t.Crime_Class_Code) LIKE lower(CAST(:Crime_Class_Code AS TEXT)) || '%')
+WHERE (CAST(:Crime_Class_Name AS TEXT) IS NULL OR FOLD(t.Crime_Class_Name) LIKE FOLD(CAST(:Crime_Class_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Crime_Class_Code AS TEXT) IS NULL OR FOLD(t.Crime_Class_Code) LIKE FOLD(CAST(:Crime_Class_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Crime_Class_Name

@@ -21,16 +21,16 @@ LEFT JOIN Ranks r ON r.Rank_ID = e.Rank_ID
 WHERE (:First_Name IS NULL OR e.Person_ID IN (
            SELECT s.Person_ID
            FROM People s
-           WHERE lower(CAST(s.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:First_Name))
-             AND lower(CAST(s.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:First_Name)))
-             AND lower(s.First_Name) LIKE lower(:First_Name) || '%'))
+           WHERE FOLD(CAST(s.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:First_Name))
+             AND FOLD(CAST(s.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:First_Name)))
+             AND FOLD(s.First_Name) LIKE FOLD(:First_Name) || '%' ESCAPE '\'))
   AND (:Last_Name IS NULL OR e.Person_ID IN (
            SELECT s.Person_ID
            FROM People s
-           WHERE lower(CAST(s.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Last_Name))
-             AND lower(CAST(s.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Last_Name)))
-             AND lower(s.Last_Name) LIKE lower(:Last_Name) || '%'))
-  AND (:Payroll_Number IS NULL OR (lower(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Payroll_Number))
-       AND lower(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Payroll_Number)))
-       AND lower(e.Payroll_Number) LIKE lower(:Payroll_Number) || '%'))
+           WHERE FOLD(CAST(s.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Last_Name))
+             AND FOLD(CAST(s.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Last_Name)))
+             AND FOLD(s.Last_Name) LIKE FOLD(:Last_Name) || '%' ESCAPE '\'))
+  AND (:Payroll_Number IS NULL OR (FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Payroll_Number))
+       AND FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Payroll_Number)))
+       AND FOLD(e.Payroll_Number) LIKE FOLD(:Payroll_Number) || '%' ESCAPE '\'))
 ORDER BY p.Last_Name, p.First_Name, e.Payroll_Number, e.Employee_ID

@@ -12,5 +12,5 @@ FROM Item_Action_Types t
 JOIN Item_Action_Times tm ON tm.Item_Action_Time_ID = t.Item_Action_Time_ID
 LEFT JOIN DB_Tables d ON d.DB_Table_ID = t.Related_DB_Table_ID
 WHERE (CAST(:Item_Action_Type_Name AS TEXT) IS NULL
-       OR lower(t.Item_Action_Type_Name_Present) LIKE lower(CAST(:Item_Action_Type_Name AS TEXT)) || '%')
+       OR FOLD(t.Item_Action_Type_Name_Present) LIKE FOLD(CAST(:Item_Action_Type_Name AS TEXT)) || '%' ESCAPE '\')
 ORDER BY COALESCE(t.Item_Action_Type_Order, 30001), t.Item_Action_Type_Name_Present, t.Item_Action_Type_ID

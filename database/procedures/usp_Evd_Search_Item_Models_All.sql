@@ -8,7 +8,7 @@ SELECT m.Item_Model_ID AS "Item_Model_ID",
        p.Item_Model_Name AS "Parent Model"
 FROM Item_Models m
 LEFT JOIN Item_Models p ON p.Item_Model_ID = m.Parent_Item_Model_ID
-WHERE (:Item_Model_Name IS NULL OR (lower(CAST(m.Item_Model_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Item_Model_Name))
-       AND lower(CAST(m.Item_Model_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Item_Model_Name)))
-       AND lower(m.Item_Model_Name) LIKE lower(:Item_Model_Name) || '%'))
+WHERE (:Item_Model_Name IS NULL OR (FOLD(CAST(m.Item_Model_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Item_Model_Name))
+       AND FOLD(CAST(m.Item_Model_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Item_Model_Name)))
+       AND FOLD(m.Item_Model_Name) LIKE FOLD(:Item_Model_Name) || '%' ESCAPE '\'))
 ORDER BY m.Item_Model_Name, m.Item_Model_ID

@@ -5,6 +5,6 @@ SELECT t.Item_Status_ID AS "Item_Status_ID",
        t.Item_Status_Name AS "Name",
        t.Item_Status_Code AS "Code"
 FROM Item_Statuses t
-WHERE (CAST(:Item_Status_Name AS TEXT) IS NULL OR lower(t.Item_Status_Name) LIKE lower(CAST(:Item_Status_Name AS TEXT)) || '%')
-  AND (CAST(:Item_Status_Code AS TEXT) IS NULL OR lower(t.Item_Status_Code) LIKE lower(CAST(:Item_Status_Code AS TEXT)) || '%')
+WHERE (CAST(:Item_Status_Name AS TEXT) IS NULL OR FOLD(t.Item_Status_Name) LIKE FOLD(CAST(:Item_Status_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Item_Status_Code AS TEXT) IS NULL OR FOLD(t.Item_Status_Code) LIKE FOLD(CAST(:Item_Status_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Item_Status_Name

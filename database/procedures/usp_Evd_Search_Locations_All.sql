@@ -9,7 +9,7 @@ SELECT l.Location_ID AS "Location_ID",
        f.Location_Name AS "Full_Name"
 FROM Locations l
 LEFT JOIN Full_Name_Locations f ON f.Location_ID = l.Location_ID
-WHERE (:Location_Name IS NULL OR (lower(CAST(l.Location_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Location_Name))
-       AND lower(CAST(l.Location_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Location_Name)))
-       AND lower(l.Location_Name) LIKE lower(:Location_Name) || '%'))
+WHERE (:Location_Name IS NULL OR (FOLD(CAST(l.Location_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Location_Name))
+       AND FOLD(CAST(l.Location_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Location_Name)))
+       AND FOLD(l.Location_Name) LIKE FOLD(:Location_Name) || '%' ESCAPE '\'))
 ORDER BY f.Location_Name, l.Location_ID

@@ -13,10 +13,10 @@ SELECT p.Person_ID AS "Person_ID",
        p.SSN AS "SSN"
 FROM People p
 LEFT JOIN Genders g ON g.Gender_ID = p.Gender_ID
-WHERE (:First_Name IS NULL OR (lower(CAST(p.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:First_Name))
-       AND lower(CAST(p.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:First_Name)))
-       AND lower(p.First_Name) LIKE lower(:First_Name) || '%'))
-  AND (:Last_Name IS NULL OR (lower(CAST(p.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Last_Name))
-       AND lower(CAST(p.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Last_Name)))
-       AND lower(p.Last_Name) LIKE lower(:Last_Name) || '%'))
+WHERE (:First_Name IS NULL OR (FOLD(CAST(p.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:First_Name))
+       AND FOLD(CAST(p.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:First_Name)))
+       AND FOLD(p.First_Name) LIKE FOLD(:First_Name) || '%' ESCAPE '\'))
+  AND (:Last_Name IS NULL OR (FOLD(CAST(p.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Last_Name))
+       AND FOLD(CAST(p.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Last_Name)))
+       AND FOLD(p.Last_Name) LIKE FOLD(:Last_Name) || '%' ESCAPE '\'))
 ORDER BY p.Last_Name, p.First_Name, p.Person_ID

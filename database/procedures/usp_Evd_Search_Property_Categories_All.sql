@@ -5,6 +5,6 @@ SELECT t.Property_Category_ID AS "Property_Category_ID",
        t.Property_Category_Name AS "Name",
        t.Property_Category_Code AS "Code"
 FROM Property_Categories t
-WHERE (CAST(:Property_Category_Name AS TEXT) IS NULL OR lower(t.Property_Category_Name) LIKE lower(CAST(:Property_Category_Name AS TEXT)) || '%')
-  AND (CAST(:Property_Category_Code AS TEXT) IS NULL OR lower(t.Property_Category_Code) LIKE lower(CAST(:Property_Category_Code AS TEXT)) || '%')
+WHERE (CAST(:Property_Category_Name AS TEXT) IS NULL OR FOLD(t.Property_Category_Name) LIKE FOLD(CAST(:Property_Category_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Property_Category_Code AS TEXT) IS NULL OR FOLD(t.Property_Category_Code) LIKE FOLD(CAST(:Property_Category_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Property_Category_Name

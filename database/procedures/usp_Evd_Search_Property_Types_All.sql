@@ -6,6 +6,6 @@ SELECT t.Property_Type_ID AS "Property_Type_ID",
        t.Property_Type_Code AS "Code",
        t.Days_Until_Review AS "Days Until Review"
 FROM Property_Types t
-WHERE (CAST(:Property_Type_Name AS TEXT) IS NULL OR lower(t.Property_Type_Name) LIKE lower(CAST(:Property_Type_Name AS TEXT)) || '%')
-  AND (CAST(:Property_Type_Code AS TEXT) IS NULL OR lower(t.Property_Type_Code) LIKE lower(CAST(:Property_Type_Code AS TEXT)) || '%')
+WHERE (CAST(:Property_Type_Name AS TEXT) IS NULL OR FOLD(t.Property_Type_Name) LIKE FOLD(CAST(:Property_Type_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Property_Type_Code AS TEXT) IS NULL OR FOLD(t.Property_Type_Code) LIKE FOLD(CAST(:Property_Type_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Property_Type_Name

@@ -6,6 +6,6 @@ SELECT t.Race_ID AS "Race_ID",
        t.Race_Code AS "Code",
        t.Race_Description AS "Description"
 FROM Races t
-WHERE (CAST(:Race_Name AS TEXT) IS NULL OR lower(t.Race_Name) LIKE lower(CAST(:Race_Name AS TEXT)) || '%')
-  AND (CAST(:Race_Code AS TEXT) IS NULL OR lower(t.Race_Code) LIKE lower(CAST(:Race_Code AS TEXT)) || '%')
+WHERE (CAST(:Race_Name AS TEXT) IS NULL OR FOLD(t.Race_Name) LIKE FOLD(CAST(:Race_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Race_Code AS TEXT) IS NULL OR FOLD(t.Race_Code) LIKE FOLD(CAST(:Race_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Race_Name

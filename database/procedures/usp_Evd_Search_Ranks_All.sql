@@ -6,6 +6,6 @@ SELECT t.Rank_ID AS "Rank_ID",
        t.Rank_Code AS "Code",
        t.Rank_Description AS "Description"
 FROM Ranks t
-WHERE (CAST(:Rank_Name AS TEXT) IS NULL OR lower(t.Rank_Name) LIKE lower(CAST(:Rank_Name AS TEXT)) || '%')
-  AND (CAST(:Rank_Code AS TEXT) IS NULL OR lower(t.Rank_Code) LIKE lower(CAST(:Rank_Code AS TEXT)) || '%')
+WHERE (CAST(:Rank_Name AS TEXT) IS NULL OR FOLD(t.Rank_Name) LIKE FOLD(CAST(:Rank_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Rank_Code AS TEXT) IS NULL OR FOLD(t.Rank_Code) LIKE FOLD(CAST(:Rank_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Rank_Name

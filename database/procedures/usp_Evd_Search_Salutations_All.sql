@@ -5,6 +5,6 @@ SELECT t.Salutation_ID AS "Salutation_ID",
        t.Salutation_Name AS "Name",
        t.Salutation_Code AS "Code"
 FROM Salutations t
-WHERE (CAST(:Salutation_Name AS TEXT) IS NULL OR lower(t.Salutation_Name) LIKE lower(CAST(:Salutation_Name AS TEXT)) || '%')
-  AND (CAST(:Salutation_Code AS TEXT) IS NULL OR lower(t.Salutation_Code) LIKE lower(CAST(:Salutation_Code AS TEXT)) || '%')
+WHERE (CAST(:Salutation_Name AS TEXT) IS NULL OR FOLD(t.Salutation_Name) LIKE FOLD(CAST(:Salutation_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Salutation_Code AS TEXT) IS NULL OR FOLD(t.Salutation_Code) LIKE FOLD(CAST(:Salutation_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Salutation_Name

@@ -7,6 +7,6 @@ SELECT t.State_ID AS "State_ID",
        c.Country_Name AS "Country"
 FROM States t
 JOIN Countries c ON c.Country_ID = t.Country_ID
-WHERE (CAST(:State_Name AS TEXT) IS NULL OR lower(t.State_Name) LIKE lower(CAST(:State_Name AS TEXT)) || '%')
-  AND (CAST(:State_Code AS TEXT) IS NULL OR lower(t.State_Code) LIKE lower(CAST(:State_Code AS TEXT)) || '%')
+WHERE (CAST(:State_Name AS TEXT) IS NULL OR FOLD(t.State_Name) LIKE FOLD(CAST(:State_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:State_Code AS TEXT) IS NULL OR FOLD(t.State_Code) LIKE FOLD(CAST(:State_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.State_Name

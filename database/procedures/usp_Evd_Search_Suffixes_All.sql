@@ -5,6 +5,6 @@ SELECT t.Suffix_ID AS "Suffix_ID",
        t.Suffix_Name AS "Name",
        t.Suffix_Code AS "Code"
 FROM Suffixes t
-WHERE (CAST(:Suffix_Name AS TEXT) IS NULL OR lower(t.Suffix_Name) LIKE lower(CAST(:Suffix_Name AS TEXT)) || '%')
-  AND (CAST(:Suffix_Code AS TEXT) IS NULL OR lower(t.Suffix_Code) LIKE lower(CAST(:Suffix_Code AS TEXT)) || '%')
+WHERE (CAST(:Suffix_Name AS TEXT) IS NULL OR FOLD(t.Suffix_Name) LIKE FOLD(CAST(:Suffix_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Suffix_Code AS TEXT) IS NULL OR FOLD(t.Suffix_Code) LIKE FOLD(CAST(:Suffix_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Suffix_Name

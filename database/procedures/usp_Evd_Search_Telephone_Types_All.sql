@@ -5,6 +5,6 @@ SELECT t.Telephone_Type_ID AS "Telephone_Type_ID",
        t.Telephone_Type_Name AS "Name",
        t.Telephone_Type_Code AS "Code"
 FROM Telephone_Types t
-WHERE (CAST(:Telephone_Type_Name AS TEXT) IS NULL OR lower(t.Telephone_Type_Name) LIKE lower(CAST(:Telephone_Type_Name AS TEXT)) || '%')
-  AND (CAST(:Telephone_Type_Code AS TEXT) IS NULL OR lower(t.Telephone_Type_Code) LIKE lower(CAST(:Telephone_Type_Code AS TEXT)) || '%')
+WHERE (CAST(:Telephone_Type_Name AS TEXT) IS NULL OR FOLD(t.Telephone_Type_Name) LIKE FOLD(CAST(:Telephone_Type_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Telephone_Type_Code AS TEXT) IS NULL OR FOLD(t.Telephone_Type_Code) LIKE FOLD(CAST(:Telephone_Type_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Telephone_Type_Name

@@ -10,10 +10,10 @@ SELECT t.Telephone_ID AS "Telephone_ID",
        t.Telephone_Extention AS "Extention"
 FROM Telephones t
 LEFT JOIN Countries c ON c.Country_ID = t.Country_ID
-WHERE (:Telephone_Number IS NULL OR (lower(CAST(t.Telephone_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Telephone_Number))
-       AND lower(CAST(t.Telephone_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Telephone_Number)))
-       AND lower(t.Telephone_Number) LIKE lower(:Telephone_Number) || '%'))
-  AND (:Telephone_Area_Code IS NULL OR (lower(CAST(t.Telephone_Area_Code AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(lower(:Telephone_Area_Code))
-       AND lower(CAST(t.Telephone_Area_Code AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(lower(:Telephone_Area_Code)))
-       AND lower(t.Telephone_Area_Code) LIKE lower(:Telephone_Area_Code) || '%'))
+WHERE (:Telephone_Number IS NULL OR (FOLD(CAST(t.Telephone_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Telephone_Number))
+       AND FOLD(CAST(t.Telephone_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Telephone_Number)))
+       AND FOLD(t.Telephone_Number) LIKE FOLD(:Telephone_Number) || '%' ESCAPE '\'))
+  AND (:Telephone_Area_Code IS NULL OR (FOLD(CAST(t.Telephone_Area_Code AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Telephone_Area_Code))
+       AND FOLD(CAST(t.Telephone_Area_Code AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Telephone_Area_Code)))
+       AND FOLD(t.Telephone_Area_Code) LIKE FOLD(:Telephone_Area_Code) || '%' ESCAPE '\'))
 ORDER BY t.Telephone_Area_Code, t.Telephone_Number, t.Telephone_ID

@@ -7,6 +7,6 @@ SELECT t.Unit_ID AS "Unit_ID",
        ut.Unit_Type_Name AS "Unit Type"
 FROM Units t
 JOIN Unit_Types ut ON ut.Unit_Type_ID = t.Unit_Type_ID
-WHERE (CAST(:Unit_Name AS TEXT) IS NULL OR lower(t.Unit_Name) LIKE lower(CAST(:Unit_Name AS TEXT)) || '%')
-  AND (CAST(:Unit_Code AS TEXT) IS NULL OR lower(t.Unit_Code) LIKE lower(CAST(:Unit_Code AS TEXT)) || '%')
+WHERE (CAST(:Unit_Name AS TEXT) IS NULL OR FOLD(t.Unit_Name) LIKE FOLD(CAST(:Unit_Name AS TEXT)) || '%' ESCAPE '\')
+  AND (CAST(:Unit_Code AS TEXT) IS NULL OR FOLD(t.Unit_Code) LIKE FOLD(CAST(:Unit_Code AS TEXT)) || '%' ESCAPE '\')
 ORDER BY t.Unit_Name

@@ -24,8 +24,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -86,29 +89,105 @@ QStringList releaseSampleRows()
         + SplitSqlStatements(releaseFile(QStringLiteral("sample/sample_records.sql")));
 }
 
-// What the upgrade may change: the versions it adds, and the telephone prefixes migration 0034
-// gives North America's countries, logged as the owner's updates of Countries (and of the options
-// row of a database restored under another name, `updated`). Every other row of every table stays.
-void expectEveryRowKept(const QMap<QString, QStringList>& before, const QMap<QString, QStringList>& after,
-    const QStringList& updated = { QStringLiteral("Countries") })
+// What a migration since the previous release does to the rows that release had: one value of one
+// row, the row named by a column that identifies it. The upgrade keeps every other value of every
+// row the previous release had; the rows and columns a migration adds are its own. A migration that
+// changes a previous row otherwise fails the test until its change is written here.
+struct MigratedValue {
+    const char* table;
+    const char* keyColumn;
+    const char* key;
+    const char* column;
+    const char* value;
+};
+const MigratedValue kMigratedValues[] = {
+    // 0034_country_telephone_prefixes: North America's telephone prefixes.
+    { "countries", "country_code_2", "US", "country_telephone_prefix", "1" },
+    { "countries", "country_code_2", "CA", "country_telephone_prefix", "1" },
+    { "countries", "country_code_2", "MX", "country_telephone_prefix", "52" },
+};
+
+// Where the upgraded room differs from the previous release's room as kMigratedValues do not say:
+// a table, column or row it had that is gone, a value of it changed, and a change-log row the
+// upgrade added that records anything but a new row, such a change, or an update of a table in
+// `alsoUpdated` (the test's own change: the options row of a database restored under another name).
+QStringList upgradeDifferences(const QMap<QString, TableRows>& before, const QMap<QString, TableRows>& after,
+    const QStringList& alsoUpdated = {})
 {
-    EXPECT_EQ(
-        RowDifferences(before, after,
-            { QStringLiteral("countries"), QStringLiteral("db_change_log"), QStringLiteral("db_schema_version") }),
-        QStringList());
+    QStringList differences;
+    QSet<QString> migrated; // "<table>\t<identity>" of the rows changed as kMigratedValues say
+    for (auto table = before.cbegin(); table != before.cend(); ++table) {
+        const TableRows& was = *table;
+        if (!after.contains(table.key())) {
+            differences << table.key() + QStringLiteral(": the table is gone");
+            continue;
+        }
+        const TableRows& now = after[table.key()];
+        QList<qsizetype> places; // each of the table's earlier columns in the table now
+        for (const QString& column : was.columns) {
+            places << now.columns.indexOf(column);
+            if (places.back() < 0)
+                differences << QStringLiteral("%1.%2: the column is gone").arg(table.key(), column);
+        }
+        if (places.contains(-1))
+            continue;
+        // A row is named by its identity, the first column; a table without one by all its values.
+        QSet<QString> identities;
+        for (const QStringList& row : was.rows)
+            identities.insert(row.front());
+        const bool identified = identities.size() == was.rows.size();
+        QHash<QString, QStringList> rowsNow;
+        for (const QStringList& row : now.rows) {
+            QStringList earlierColumns;
+            for (const qsizetype place : places)
+                earlierColumns << row.at(place);
+            rowsNow.insert(identified ? earlierColumns.front() : earlierColumns.join(QLatin1Char('\t')), earlierColumns);
+        }
+        for (QStringList row : was.rows) {
+            const QString key = identified ? row.front() : row.join(QLatin1Char('\t'));
+            for (const MigratedValue& value : kMigratedValues) {
+                if (table.key() != QLatin1String(value.table)
+                    || row.at(was.columns.indexOf(QLatin1String(value.keyColumn))) != QLatin1String(value.key))
+                    continue;
+                row[was.columns.indexOf(QLatin1String(value.column))] = QString::fromUtf8(value.value);
+                migrated.insert(table.key() + QLatin1Char('\t') + row.front());
+            }
+            if (!rowsNow.contains(key))
+                differences << QStringLiteral("%1: the row %2 is gone").arg(table.key(), row.join(QLatin1Char('\t')));
+            else if (rowsNow.value(key) != row)
+                differences << QStringLiteral("%1: the row %2 is now %3")
+                                   .arg(table.key(), row.join(QLatin1Char('\t')),
+                                       rowsNow.value(key).join(QLatin1Char('\t')));
+        }
+    }
+    const TableRows& log = after.value(QStringLiteral("db_change_log"));
+    const qsizetype tableColumn = log.columns.indexOf(QStringLiteral("db_table_name"));
+    const qsizetype identityColumn = log.columns.indexOf(QStringLiteral("db_pk"));
+    const qsizetype operationColumn = log.columns.indexOf(QStringLiteral("db_operation"));
+    for (const QStringList& added : log.rows.mid(before.value(QStringLiteral("db_change_log")).rows.size())) {
+        const QString operation = added.at(operationColumn);
+        const QString table = added.at(tableColumn);
+        if (operation == QLatin1String("Insert")
+            || (operation == QLatin1String("Update")
+                && (migrated.contains(table.toLower() + QLatin1Char('\t') + added.at(identityColumn))
+                    || alsoUpdated.contains(table, Qt::CaseInsensitive))))
+            continue;
+        differences << QStringLiteral("the upgrade logged %1").arg(added.join(QLatin1Char('\t')));
+    }
+    return differences;
+}
+
+void expectEveryRowKept(const QMap<QString, TableRows>& before, const QMap<QString, TableRows>& after,
+    const QStringList& alsoUpdated = {})
+{
+    EXPECT_EQ(upgradeDifferences(before, after, alsoUpdated), QStringList());
     QStringList versions;
     for (int version = 1; version <= LatestSchemaVersion(); ++version)
         versions << QString::number(version);
-    EXPECT_EQ(after.value(QStringLiteral("db_schema_version")), versions);
-    EXPECT_EQ(before.value(QStringLiteral("countries")).size(), after.value(QStringLiteral("countries")).size());
-    const QStringList& logBefore = before.value(QStringLiteral("db_change_log"));
-    const QStringList& logAfter = after.value(QStringLiteral("db_change_log"));
-    ASSERT_GE(logAfter.size(), logBefore.size());
-    EXPECT_EQ(logAfter.mid(0, logBefore.size()), logBefore) << "the change log keeps every row it had";
-    for (const QString& added : logAfter.mid(logBefore.size()))
-        EXPECT_TRUE(
-            added.contains(QStringLiteral("\tUpdate\t")) && updated.contains(added.section(QLatin1Char('\t'), 1, 1)))
-            << added.toStdString();
+    QStringList versionsNow;
+    for (const QStringList& row : after.value(QStringLiteral("db_schema_version")).rows)
+        versionsNow << row.front();
+    EXPECT_EQ(versionsNow, versions);
 }
 
 int itemOf(DatabaseConnection& connection)
@@ -118,38 +197,67 @@ int itemOf(DatabaseConnection& connection)
         .toInt();
 }
 
-TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeLog)
+// The owner's connection to the room for its upgrade: one a database of an older schema allows.
+std::unique_ptr<DatabaseConnection> ownersConnection(const ConnectionTarget& room, const QString& owner)
 {
-    if (!RequireEngine(Engine::PostgreSQL))
-        GTEST_SKIP() << "no PostgreSQL cluster is running";
-    ASSERT_EQ(releaseMissing(), QString());
-    const QString database = QStringLiteral("upg_%1").arg(QCoreApplication::applicationPid());
-    const QString today = database + QStringLiteral("_today");
-    const QString owner = database + QStringLiteral("_owner");
-    const QString admin = database + QStringLiteral("_admin");
-    const QString clerk = database + QStringLiteral("_clerk");
-    const QString refused = database + QStringLiteral("_refused");
-    const QString removed = database + QStringLiteral("_removed");
-    const QString restoredName = database + QStringLiteral("_restored");
-    const ClusterCleanup cleanup({ database, today, restoredName }, { admin, clerk, refused, removed, owner });
-    ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD 'Owner1'").arg(owner),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(today, owner),
-        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(restoredName, owner) });
-    const QString server = QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT");
-    const ConnectionTarget room { Engine::PostgreSQL, server, database };
-    const Credentials asOwner { false, owner, QStringLiteral("Owner1") };
+    qputenv("PGUSER", owner.toUtf8());
+    qputenv("PGPASSWORD", "Owner1");
+    auto connection = DatabaseConnection::openForUpgrade(room);
+    qunsetenv("PGUSER");
+    qunsetenv("PGPASSWORD");
+    return connection;
+}
 
+// A room restored under another name keeps its options row under that name: read as the first
+// name's, to compare with the room it came from.
+void keptUnderAnotherName(QMap<QString, TableRows>& room, const QString& name, const QString& first)
+{
+    for (QStringList& options : room[QStringLiteral("db_app_options")].rows)
+        options.replaceInStrings(QRegularExpression(QStringLiteral("^%1$").arg(name)), first);
+}
+
+// A server room of the previous release: its database, the schema owner and the log-ins its
+// administrator added, each named after the database.
+struct ServerRoom {
+    explicit ServerRoom(const QString& name)
+        : database(name)
+        , owner(name + QStringLiteral("_owner"))
+        , admin(name + QStringLiteral("_admin"))
+        , clerk(name + QStringLiteral("_clerk"))
+        , refused(name + QStringLiteral("_refused"))
+        , removed(name + QStringLiteral("_removed"))
+    {
+    }
+    QStringList logIns() const { return { admin, clerk, refused, removed }; }
+
+    QString database;
+    QString owner;
+    QString admin;
+    QString clerk;
+    QString refused;
+    QString removed;
+};
+
+const QString kServer = QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT");
+
+// The previous release's room in the room's database (made and owned by its owner, password
+// "Owner1"), as that release's --upgrade-schema made it and its program filled it: its clerks
+// added (password "Pass1word"), a clerk's custody action stored, a refusal given, a clerk removed.
+void makePreviousReleaseRoom(const ServerRoom& made)
+{
+    const QString& database = made.database;
+    const QString& owner = made.owner;
+    const QString& admin = made.admin;
+    const QString& clerk = made.clerk;
+    const QString& refused = made.refused;
+    const QString& removed = made.removed;
+    const ConnectionTarget room { Engine::PostgreSQL, kServer, database };
     {
         // The previous release's schema, as its --upgrade-schema made it: the migrations, then every
         // table's rights and triggers through that release's own functions. Where today's schema
         // code secures a table whose users keep rows of their own, that release secured the users'
         // own record (and nothing more of the per-user tables): a function of that name does so here.
-        qputenv("PGUSER", owner.toUtf8());
-        qputenv("PGPASSWORD", "Owner1");
-        auto connection = DatabaseConnection::openForUpgrade(room);
-        qunsetenv("PGUSER");
-        qunsetenv("PGPASSWORD");
+        auto connection = ownersConnection(room, owner);
         QStringList migrations;
         for (const QString& statement : releaseStatements(Engine::PostgreSQL, &migrations))
             connection->executeStatement(statement);
@@ -202,15 +310,36 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
             QString());
         EXPECT_EQ(admins.run(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = '%1'").arg(removed)), QString());
     }
-    const auto rowsNow = [&] {
-        qputenv("PGUSER", owner.toUtf8());
-        qputenv("PGPASSWORD", "Owner1");
-        auto connection = DatabaseConnection::openForUpgrade(room);
-        qunsetenv("PGUSER");
-        qunsetenv("PGPASSWORD");
-        return RoomRows(*connection);
-    };
-    const QMap<QString, QStringList> before = rowsNow();
+}
+
+TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeLog)
+{
+    if (!RequireEngine(Engine::PostgreSQL))
+        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    ASSERT_EQ(releaseMissing(), QString());
+    const ServerRoom made(QStringLiteral("upg_%1").arg(QCoreApplication::applicationPid()));
+    const QString& database = made.database;
+    const QString& owner = made.owner;
+    const QString& admin = made.admin;
+    const QString& clerk = made.clerk;
+    const QString& refused = made.refused;
+    const QString& removed = made.removed;
+    const QString today = database + QStringLiteral("_today");
+    const QString restoredName = database + QStringLiteral("_restored");
+    const ClusterCleanup cleanup({ database, today, restoredName }, made.logIns() << owner);
+    ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD 'Owner1'").arg(owner),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, owner),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(today, owner),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(restoredName, owner) });
+    const QString& server = kServer;
+    const ConnectionTarget room { Engine::PostgreSQL, server, database };
+    const Credentials asOwner { false, owner, QStringLiteral("Owner1") };
+
+    makePreviousReleaseRoom(made);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto rowsNow = [&] { return RoomRows(*ownersConnection(room, owner)); };
+    const QMap<QString, QStringList> beforeRows = rowsNow();
+    const QMap<QString, TableRows> before = RoomTables(*ownersConnection(room, owner));
 
     // An upgrade killed midway (its session ended while migration 0034 updates the countries, the
     // earlier ones applied) leaves the room as it was.
@@ -243,7 +372,7 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
         EXPECT_EQ(owners.run(QStringLiteral("DROP TRIGGER held_upgrade ON Countries")), QString());
         EXPECT_EQ(owners.run(QStringLiteral("DROP FUNCTION held_upgrade()")), QString());
     }
-    EXPECT_EQ(RowDifferences(before, rowsNow()), QStringList()) << "a killed upgrade changed the room";
+    EXPECT_EQ(RowDifferences(beforeRows, rowsNow()), QStringList()) << "a killed upgrade changed the room";
 
     // A backup of the room, restored under another name as the administrators' page restores one,
     // then upgraded by today's program.
@@ -270,11 +399,9 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
     ASSERT_EQ(restoredUpgrade.code, 0) << restoredUpgrade.output.toStdString();
     const ConnectionTarget restoredRoom { Engine::PostgreSQL, server, restoredName };
     {
-        QMap<QString, QStringList> after = RoomRows(*DatabaseConnection::open(restoredRoom, asOwner));
-        // The options row is kept under the database's new name.
-        for (QString& options : after[QStringLiteral("db_app_options")])
-            options.replace(QStringLiteral("\t%1\t").arg(restoredName), QStringLiteral("\t%1\t").arg(database));
-        expectEveryRowKept(before, after, { QStringLiteral("Countries"), QStringLiteral("DB_App_Options") });
+        QMap<QString, TableRows> after = RoomTables(*DatabaseConnection::open(restoredRoom, asOwner));
+        keptUnderAnotherName(after, restoredName, database);
+        expectEveryRowKept(before, after, { QStringLiteral("DB_App_Options") });
     }
 
     const CommandRun upgraded = RunMainAs(
@@ -286,7 +413,7 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
     EXPECT_TRUE(upgraded.output.contains(
         QStringLiteral("Took %1 out of %2_users, as the user rows say.").arg(removed, database)))
         << upgraded.output.toStdString();
-    expectEveryRowKept(before, RoomRows(*DatabaseConnection::open(room, asOwner)));
+    expectEveryRowKept(before, RoomTables(*DatabaseConnection::open(room, asOwner)));
 
     // The rights are those of a room today's program makes, with the same log-ins.
     ASSERT_EQ(
@@ -325,6 +452,131 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
             .valueAt(0, 0)
             .toInt());
 }
+
+// A room whose database another encoding holds (SQL_ASCII, the default of a server installed on a
+// machine without a locale; LATIN1) is refused before anything changes, by the upgrade and at
+// log-on, in words that give the move to UTF8; moved as the administrators' page moves it, it keeps
+// every row, and its names beyond ASCII are found by their start in either letter case.
+class OtherEncoding : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLost)
+{
+    if (!RequireEngine(Engine::PostgreSQL))
+        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    ASSERT_EQ(releaseMissing(), QString());
+    const QString encoding = QString::fromLatin1(GetParam());
+    const ServerRoom made(QStringLiteral("enc_%1_%2")
+                              .arg(encoding.toLower().remove(QLatin1Char('_')))
+                              .arg(QCoreApplication::applicationPid()));
+    const QString room = made.database + QStringLiteral("_room");
+    const QString kept = room + QStringLiteral("_old");
+    const ClusterCleanup cleanup({ made.database, room, kept }, made.logIns() << made.owner);
+    ClusterExec({ QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD 'Owner1'").arg(made.owner),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(made.database, made.owner),
+        QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING '%3' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'")
+            .arg(room, made.owner, encoding) });
+    const ConnectionTarget target { Engine::PostgreSQL, kServer, room };
+    const QString refusal
+        = QStringLiteral("The database %1 is in the %2 encoding; the program needs a UTF8 database").arg(room, encoding);
+    const auto upgrade = [&] {
+        return RunMainAs(kMain, { QStringLiteral("--upgrade-schema"), kServer, room }, {}, made.owner,
+            QStringLiteral("Owner1"));
+    };
+    // Empty, it is refused and nothing is made in it.
+    CommandRun upgraded = upgrade();
+    EXPECT_EQ(upgraded.code, 1);
+    EXPECT_TRUE(upgraded.output.contains(refusal)) << upgraded.output.toStdString();
+    EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1"))
+                  .value(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace")),
+        QStringLiteral("0"));
+
+    // No release could make its room in LATIN1: the states the schema brings have letters LATIN1
+    // lacks ("‘"). A SQL_ASCII database takes any bytes, and rooms were made there.
+    if (encoding == QLatin1String("LATIN1"))
+        return;
+
+    // The previous release's room, with a clerk's names beyond ASCII, as a room made in that
+    // encoding holds it: its rows and rights.
+    makePreviousReleaseRoom(made);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(PsqlSession(made.database, made.clerk, QStringLiteral("Pass1word"))
+                  .run(QStringLiteral("INSERT INTO People (Last_Name, First_Name) VALUES ('Müller', 'Åsa'), "
+                                      "('Øyvindsen', 'Øyvind')")),
+        QString());
+    QProcessEnvironment asOwner = QProcessEnvironment::systemEnvironment();
+    asOwner.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("Owner1"));
+    const QStringList owners { QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+        qEnvironmentVariable("PGPORT"), QStringLiteral("-U"), made.owner };
+    const QString dump = QDir::temp().filePath(made.database + QStringLiteral(".dump"));
+    const auto ownersRun = [&](const QString& program, const QStringList& arguments) {
+        const CommandRun run = RunProgram(program, owners + arguments, {}, asOwner);
+        EXPECT_EQ(run.code, 0) << program.toStdString() << ": " << run.output.toStdString();
+        return run.output;
+    };
+    ownersRun(QStringLiteral("pg_dump"),
+        { QStringLiteral("-d"), made.database, QStringLiteral("-Fc"), QStringLiteral("-f"), dump });
+    ownersRun(QStringLiteral("pg_restore"), { QStringLiteral("-d"), room, QStringLiteral("--exit-on-error"), dump });
+    ASSERT_FALSE(HasFailure());
+    const QMap<QString, TableRows> before = RoomTables(*ownersConnection(
+        ConnectionTarget { Engine::PostgreSQL, kServer, made.database }, made.owner));
+
+    // The upgrade and a clerk's log-on are refused, and leave it as it was.
+    const QString stateSql = QStringLiteral(
+        "SELECT (SELECT MAX(Version) FROM DB_Schema_Version) || ' ' || (SELECT COUNT(*) FROM DB_Change_Log) || ' ' "
+        "|| (SELECT COUNT(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace) || ' ' "
+        "|| (SELECT COUNT(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace)");
+    const QString state = PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql);
+    ASSERT_TRUE(state.startsWith(QStringLiteral("30 "))) << state.toStdString();
+    upgraded = upgrade();
+    EXPECT_EQ(upgraded.code, 1);
+    EXPECT_TRUE(upgraded.output.contains(refusal)) << upgraded.output.toStdString();
+    EXPECT_TRUE(LogOnRefusal(target, made.clerk, QStringLiteral("Pass1word")).startsWith(refusal));
+    EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql), state);
+
+    // The move, step by step as docs/ADMINISTRATION.md, "Moving a database to UTF8", gives it.
+    ownersRun(QStringLiteral("pg_dump"), { QStringLiteral("-d"), room, QStringLiteral("-Fc"), QStringLiteral("-f"), dump });
+    ClusterExec({ QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(room, kept) });
+    const CommandRun created = RunProgram(QStringLiteral("createdb"),
+        { QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("-T"), QStringLiteral("template0"),
+            QStringLiteral("--locale=C.UTF-8"), QStringLiteral("-O"), made.owner, room });
+    ASSERT_EQ(created.code, 0) << created.output.toStdString();
+    ownersRun(QStringLiteral("pg_restore"),
+        { QStringLiteral("-d"), room, QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+            QStringLiteral("--exit-on-error"), dump });
+    QFile::remove(dump);
+    upgraded = upgrade();
+    ASSERT_EQ(upgraded.code, 0) << upgraded.output.toStdString();
+    const QString check = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM Items), (SELECT COUNT(*) FROM Item_Actions), (SELECT MAX(Item_Action_ID) FROM "
+        "Item_Actions), (SELECT COUNT(*) FROM People)");
+    EXPECT_EQ(ownersRun(QStringLiteral("psql"), { QStringLiteral("-d"), room, QStringLiteral("-Atc"), check }),
+        ownersRun(QStringLiteral("psql"), { QStringLiteral("-d"), kept, QStringLiteral("-Atc"), check }));
+    QMap<QString, TableRows> after = RoomTables(
+        *DatabaseConnection::open(target, Credentials { false, made.owner, QStringLiteral("Owner1") }));
+    keptUnderAnotherName(after, room, made.database);
+    expectEveryRowKept(before, after, { QStringLiteral("DB_App_Options") });
+
+    // A clerk finds the names by their start in either case, and stores one LATIN1 could not hold.
+    auto clerk = DatabaseConnection::open(target, Credentials { false, made.clerk, QStringLiteral("Pass1word") });
+    const auto people = [&clerk](const QString& start) {
+        const Recordset found = clerk->execute(
+            QStringLiteral("EXEC usp_Evd_DropDown_People @Starts_With = %1, @Page_Rows = 50").arg(SQLString(start)));
+        QStringList names;
+        for (int row = 0; row < found.recordCount(); ++row)
+            names << found.valueAt(row, 1).toString();
+        return names;
+    };
+    EXPECT_EQ(people(QStringLiteral("MÜ")), QStringList { QStringLiteral("Müller, Åsa") });
+    EXPECT_EQ(people(QStringLiteral("øyvindsen, ø")), QStringList { QStringLiteral("Øyvindsen, Øyvind") });
+    clerk->executeStatement(QStringLiteral("INSERT INTO People (Last_Name, First_Name) VALUES (?, ?)"),
+        { QStringLiteral("Иванов"), QStringLiteral("Иван") });
+    EXPECT_EQ(people(QStringLiteral("ив")), QStringList { QStringLiteral("Иванов, Иван") });
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, OtherEncoding, ::testing::Values("SQL_ASCII", "LATIN1"),
+    [](const ::testing::TestParamInfo<const char*>& param) {
+        return QString::fromLatin1(param.param).remove(QLatin1Char('_')).toStdString();
+    });
 
 // The session functions an embedded database's migrations and triggers call, as the program
 // registers them, for the file of the previous release made here before the program opens it: the
@@ -401,7 +653,7 @@ TEST(PreviousReleaseUpgrade, AnEmbeddedRoomKeepsEveryRowItsLogInsRefusalsAndChan
             QString());
         sqlite3_close(handle);
     }
-    QMap<QString, QStringList> before;
+    QMap<QString, TableRows> before;
     {
         auto owner = DatabaseConnection::open(room, Credentials {});
         RefreshChangeLogTriggers(*owner);
@@ -425,7 +677,7 @@ TEST(PreviousReleaseUpgrade, AnEmbeddedRoomKeepsEveryRowItsLogInsRefusalsAndChan
         auto clerk = DatabaseConnection::open(
             room, Credentials { false, QStringLiteral("clerk"), QStringLiteral("Pass1word") });
         SaveCustodyAction(*clerk, itemOf(*clerk), QStringLiteral("Moved before the upgrade"));
-        before = RoomRows(*owner);
+        before = RoomTables(*owner);
     }
     {
         sqlite3* handle = nullptr;
@@ -439,7 +691,7 @@ TEST(PreviousReleaseUpgrade, AnEmbeddedRoomKeepsEveryRowItsLogInsRefusalsAndChan
     // Today's program upgrades the embedded database as it opens it.
     auto owner = DatabaseConnection::open(room, Credentials {});
     EXPECT_EQ(SchemaVersion(*owner), LatestSchemaVersion());
-    expectEveryRowKept(before, RoomRows(*owner));
+    expectEveryRowKept(before, RoomTables(*owner));
 
     EXPECT_EQ(LogOnRefusal(room, QStringLiteral("removed"), QStringLiteral("Pass1word")),
         QStringLiteral(

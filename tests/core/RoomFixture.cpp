@@ -10,40 +10,56 @@
 
 namespace {
 
-QString rowText(const Recordset& rows, int row)
+QStringList rowValues(const Recordset& rows, int row)
 {
     QStringList values;
     for (int column = 0; column < rows.fieldCount(); ++column)
         values << (rows.isNullAt(row, column) ? QStringLiteral("NULL") : rows.valueAt(row, column).toString());
-    return values.join(QLatin1Char('\t'));
+    return values;
 }
 
 QStringList allRows(const Recordset& rows)
 {
     QStringList texts;
     for (int row = 0; row < rows.recordCount(); ++row)
-        texts << rowText(rows, row);
+        texts << rowValues(rows, row).join(QLatin1Char('\t'));
     return texts;
 }
 
 } // namespace
 
-QMap<QString, QStringList> RoomRows(DatabaseConnection& connection)
+QMap<QString, TableRows> RoomTables(DatabaseConnection& connection)
 {
-    QMap<QString, QStringList> room;
+    QMap<QString, TableRows> room;
     const Recordset tables = connection.executeStatement(QString::fromLatin1(connection.facts().tablesSql));
-    for (int row = 0; row < tables.recordCount(); ++row) {
-        const QString table = tables.valueAt(row, 0).toString();
+    for (int table = 0; table < tables.recordCount(); ++table) {
+        const QString name = tables.valueAt(table, 0).toString();
         // Every table's identity is its first column; a table without one (the server's decisions
         // table) is in the order of all its columns.
         const int columns
-            = connection.executeStatement(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)).fieldCount();
+            = connection.executeStatement(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(name)).fieldCount();
         QStringList order;
         for (int column = 1; column <= columns; ++column)
             order << QString::number(column);
-        room.insert(table.toLower(),
-            allRows(connection.executeStatement(
-                QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, order.join(QStringLiteral(", "))))));
+        const Recordset rows = connection.executeStatement(
+            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(name, order.join(QStringLiteral(", "))));
+        TableRows& read = room[name.toLower()];
+        for (int column = 0; column < rows.fieldCount(); ++column)
+            read.columns << rows.fieldName(column).toLower();
+        for (int row = 0; row < rows.recordCount(); ++row)
+            read.rows << rowValues(rows, row);
+    }
+    return room;
+}
+
+QMap<QString, QStringList> RoomRows(DatabaseConnection& connection)
+{
+    QMap<QString, QStringList> room;
+    const QMap<QString, TableRows> tables = RoomTables(connection);
+    for (auto table = tables.cbegin(); table != tables.cend(); ++table) {
+        QStringList& rows = room[table.key()];
+        for (const QStringList& row : table->rows)
+            rows << row.join(QLatin1Char('\t'));
     }
     return room;
 }

@@ -18,6 +18,14 @@
 #include <mutex>
 #include <thread>
 
+// A table read whole: its column names (in lower case, as both engines give them to compare) and
+// each row's values as text ("NULL" for none), in the order of the table's identity.
+struct TableRows {
+    QStringList columns;
+    QList<QStringList> rows;
+};
+QMap<QString, TableRows> RoomTables(DatabaseConnection& connection);
+
 // Every table's rows, each as its values joined by tabs, in the order of the table's identity.
 QMap<QString, QStringList> RoomRows(DatabaseConnection& connection);
 

@@ -10,6 +10,8 @@
 #include "core/Recordset.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredRecordWindow.h"
+#include "declared_windows/DeclaredSearchWindow.h"
+#include "list_controls/zListView.h"
 #include "form_framework/zInfo.h"
 #include "list_controls/zComboBoxText.h"
 #include "reference_tables/ReferenceFixture.h"
@@ -200,6 +202,61 @@ TEST_P(RoomPickers, TypedNamesNameTheListedRecord)
     type(performer, QStringLiteral("Roe, Ann"));
     EXPECT_EQ(performer->Value().toInt(), -1) << "two employees are Ann Roe";
     action->info()->setDataChanged(false);
+}
+
+// Names with letters beyond ASCII are kept as typed and found by their start in either letter
+// case, on SQLite and on a server whose character type folds ASCII alone (the test cluster's C
+// locale): in the person and employee pickers and in the searches.
+TEST_P(RoomPickers, NamesBeyondAsciiAreFoundByTheirStartInEitherCase)
+{
+    const struct {
+        const char* last;
+        const char* first;
+        const char* start; // typed into the picker: the entries that start with it are listed
+        const char* whole; // typed whole in another case: the person is chosen
+    } names[] = {
+        { "Müller", "Hans", "mü", "MÜLLER, HANS" },
+        { "Øyvindsen", "Øyvind", "øyvindsen, ø", "ØYVINDSEN, ØYVIND" },
+        { "Łukaszewski", "Łukasz", "ŁUKASZ", "łukaszewski, łukasz" },
+        { "Παπαδοπούλου", "Ελένη", "ΠΑΠΑΔΟΠΟΎΛΟΥ, Ε", "παπαδοπούλου, ελένη" },
+        { "Иванов", "Иван", "иванов", "ИВАНОВ, ИВАН" },
+        // A final sigma typed as the last letter is the start of a word that goes on.
+        { "Σίσυφος", "Νίκος", "ΣΊΣ", "σίσυφοσ, νίκοσ" },
+    };
+    QList<int> people;
+    for (const auto& name : names)
+        people << person(QString::fromUtf8(name.last), QString::fromUtf8(name.first));
+    DeclaredRecordWindow* casePerson = openNew(QStringLiteral("frmCasePerson"));
+    ASSERT_NE(casePerson, nullptr);
+    auto* who = field<zComboBoxText>(casePerson, "zcbtPerson");
+    for (qsizetype at = 0; at < people.size(); ++at) {
+        const auto& name = names[at];
+        const QString shown = QString::fromUtf8(name.last) + QStringLiteral(", ") + QString::fromUtf8(name.first);
+        SCOPED_TRACE(shown.toStdString());
+        type(who, QString::fromUtf8(name.start));
+        EXPECT_EQ(opened(who), QStringList { shown });
+        type(who, QString::fromUtf8(name.whole));
+        EXPECT_EQ(who->Value().toInt(), people.at(at));
+        EXPECT_TRUE(opened(who).contains(shown)) << "the list shows the name as it was stored";
+    }
+    casePerson->info()->setDataChanged(false);
+
+    // The searches find them by a start in the other case; LIKE's escape makes "_" a letter.
+    person(QStringLiteral("Tr_ent"), QStringLiteral("Una"));
+    person(QStringLiteral("Trxent"), QStringLiteral("Una"));
+    DeclaredSearchWindow* search = openSearch(QStringLiteral("frmPeople"));
+    ASSERT_NE(search, nullptr);
+    const struct {
+        const char* lastName;
+        int found;
+    } searches[] = { { "MÜL", 1 }, { "øyv", 1 }, { "ИВ", 1 }, { "σίσ", 1 }, { "tr_", 2 }, { "tr\\_", 1 },
+        { "TR\\_E", 1 }, { "%ов", 1 } };
+    for (const auto& criterion : searches) {
+        SCOPED_TRACE(criterion.lastName);
+        type(search->criteria().at(1), QString::fromUtf8(criterion.lastName));
+        click(search, "btnPopulate");
+        EXPECT_EQ(search->grid()->CountItems(), criterion.found);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RoomPickers, ::testing::ValuesIn(TestEngines()), EngineTestName);

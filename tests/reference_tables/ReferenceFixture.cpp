@@ -105,7 +105,16 @@ void ReferenceTest::type(BoundField* field, const QString& text)
     QApplication::processEvents();
     if (auto* line = qobject_cast<QLineEdit*>(box))
         line->selectAll();
-    QTest::keyClicks(box, text);
+    // A letter beyond ASCII has no key of its own in the test library: it comes as the key event
+    // a keyboard layout gives for it, its text.
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(box, character.toLatin1());
+            continue;
+        }
+        QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
     box->clearFocus();
     QApplication::processEvents();
 }
