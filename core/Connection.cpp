@@ -435,6 +435,24 @@ Recordset DatabaseConnection::executeStatement(const QString& sql, const std::ve
     return result;
 }
 
+Recordset DatabaseConnection::executePrepared(const QString& sql, const std::vector<QVariant>& values)
+{
+    for (const QVariant& value : values)
+        RefuseNulCharacter(m_target.engine, value, QString());
+    requireUsableTransaction();
+    Recordset result;
+    PreparedStatement& prepared = preparedQuery(sql);
+    if (!m_sqlite) {
+        runPostgres(sql, values, result, nullptr, &prepared);
+        return result;
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        prepared.query.bindValue(static_cast<int>(i), values[i]);
+    runQuery(prepared.query, sql, result, nullptr, &prepared.columns);
+    noteSqliteUnit();
+    return result;
+}
+
 DatabaseConnection::PreparedStatement& DatabaseConnection::preparedQuery(const QString& sql)
 {
     auto it = m_prepared.find(sql);

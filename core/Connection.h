@@ -89,6 +89,10 @@ public:
     Recordset callProcedure(const Procedure& procedure, const std::vector<QVariant>& arguments);
     // Runs one statement of the program's own, with positional "?" values bound.
     Recordset executeStatement(const QString& sql, const std::vector<QVariant>& values = {});
+    // The same, the statement kept prepared on the connection for its next run: for the few
+    // statements a procedure written in C++ runs many times a keystroke, whose planning would cost
+    // more than their reading.
+    Recordset executePrepared(const QString& sql, const std::vector<QVariant>& values);
 
     // Transactions nest by depth: only the outermost begin and commit reach the engine; a rollback
     // at any depth rolls the whole unit back, and the enclosing levels can then only roll back.

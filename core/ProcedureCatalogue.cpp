@@ -214,6 +214,10 @@ void readHeader(const QString& name, const QString& text, Procedure& procedure)
                 procedure.parameters.push_back({ match.captured(1), *type });
             continue;
         }
+        if (line == QLatin1String("-- @names")) {
+            procedure.namesOfPeople = true;
+            continue;
+        }
         if (const auto match = columnsLine.match(line); match.hasMatch()) {
             const QStringList entries = match.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts);
             for (const QString& entry : entries) {
@@ -250,8 +254,9 @@ std::vector<const ProcedureStatement*> Procedure::statementsFor(Engine engine, c
     std::vector<const ProcedureStatement*> result;
     const auto& all = statements(engine);
     for (size_t index = 0; index < all.size(); ++index) {
-        const CriteriaStatement* source
-            = engine == Engine::SQLite && index < sqliteCriteria.size() ? &sqliteCriteria[index] : nullptr;
+        const bool server = engine == Engine::PostgreSQL;
+        const std::vector<CriteriaStatement>& criteria = server ? postgresCriteria : sqliteCriteria;
+        const CriteriaStatement* source = index < criteria.size() ? &criteria[index] : nullptr;
         if (!source || source->criteria.empty()) {
             result.push_back(&all[index]);
             continue;
@@ -262,7 +267,7 @@ std::vector<const ProcedureStatement*> Procedure::statementsFor(Engine engine, c
             if (at >= arguments.size() || arguments[at].isNull())
                 nulls |= quint64 { 1 } << criterion.parameter;
         }
-        const auto key = std::make_pair(index, nulls);
+        const auto key = std::make_tuple(server, index, nulls);
         auto it = m_plannedStatements.find(key);
         if (it == m_plannedStatements.end()) {
             QString text;
@@ -270,7 +275,7 @@ std::vector<const ProcedureStatement*> Procedure::statementsFor(Engine engine, c
             for (const OptionalCriterion& criterion : source->criteria) {
                 text += QStringView(source->source).mid(position, criterion.start - position);
                 if (nulls & (quint64 { 1 } << criterion.parameter))
-                    text += QLatin1String("(1)");
+                    text += server ? QLatin1String("(true)") : QLatin1String("(1)");
                 else {
                     text += QLatin1Char('(');
                     text += QStringView(source->source).mid(criterion.conditionStart, criterion.end - criterion.conditionStart);
@@ -278,7 +283,7 @@ std::vector<const ProcedureStatement*> Procedure::statementsFor(Engine engine, c
                 position = criterion.end;
             }
             text += QStringView(source->source).mid(position);
-            it = m_plannedStatements.emplace(key, compileStatement(name, text, *this, false)).first;
+            it = m_plannedStatements.emplace(key, compileStatement(name, text, *this, server)).first;
         }
         result.push_back(&it->second);
     }
@@ -303,8 +308,10 @@ Procedure ProcedureCatalogue::parse(const QString& name, const QString& commonTe
     }
     for (const QString& sql : SplitSqlStatements(postgresSource)) {
         ProcedureStatement statement = compileStatement(name, sql, procedure, true);
-        if (!statement.sql.trimmed().isEmpty())
-            procedure.postgresStatements.push_back(std::move(statement));
+        if (statement.sql.trimmed().isEmpty())
+            continue;
+        procedure.postgresStatements.push_back(std::move(statement));
+        procedure.postgresCriteria.push_back({ sql, findOptionalCriteria(sql, procedure) });
     }
     return procedure;
 }

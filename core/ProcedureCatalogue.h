@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct OptionalCriterion {
     int parameter = -1;
 };
 
-// The source of one SQLite statement with its optional criteria.
+// The source of one statement with its optional criteria.
 struct CriteriaStatement {
     QString source;
     std::vector<OptionalCriterion> criteria;
@@ -55,22 +56,29 @@ struct Procedure {
     std::vector<ProcedureStatement> sqliteStatements;
     std::vector<ProcedureStatement> postgresStatements;
     NativeProcedure native; // set for procedures written in C++
+    // A list whose texts are names of people ("Last, First"), header line "-- @names": a typed name
+    // is matched with the blanks around its comma as the list writes them.
+    bool namesOfPeople = false;
 
-    // SQLite statements with their optional criteria, parallel to sqliteStatements.
+    // The statements with their optional criteria, parallel to sqliteStatements and
+    // postgresStatements.
     std::vector<CriteriaStatement> sqliteCriteria;
+    std::vector<CriteriaStatement> postgresCriteria;
 
     int parameterIndex(const QString& name) const;
     const std::vector<ProcedureStatement>& statements(Engine engine) const;
-    // The statements as a call with these (converted) arguments runs them. SQLite prepares a
-    // statement once without knowing its values, so "(:X IS NULL OR i.Case_ID = :X)" would keep it
-    // from using an index on Case_ID whatever X is: there each optional criterion is replaced by
-    // what it means for the call, "(1)" when its parameter is NULL and the bare condition when not,
-    // and the statement of each set of filled criteria is compiled once and kept. The rows are
-    // those of the statement as written, for any value. PostgreSQL plans with the values itself.
+    // The statements as a call with these (converted) arguments runs them. Both engines prepare a
+    // statement once and keep its plan without knowing its values (PostgreSQL after a few runs of
+    // it, once the plan it makes for any value costs no more than those it made for the values),
+    // so "(:X IS NULL OR i.Case_ID = :X)" would keep it from using an index on Case_ID whatever X
+    // is: each optional criterion is replaced by what it means for the call, "(1)" (SQLite) or
+    // "(true)" when its parameter is NULL and the bare condition when not, and the statement of
+    // each set of filled criteria is compiled once and kept. The rows are those of the statement as
+    // written, for any value.
     std::vector<const ProcedureStatement*> statementsFor(Engine engine, const std::vector<QVariant>& arguments) const;
 
 private:
-    mutable std::map<std::pair<size_t, quint64>, ProcedureStatement> m_plannedStatements;
+    mutable std::map<std::tuple<bool, size_t, quint64>, ProcedureStatement> m_plannedStatements;
 };
 
 // The procedures of the database: procedures/<name>.sql files compiled into the program (with
@@ -81,6 +89,7 @@ private:
 //   -- @param Setting_Name text          (one line per parameter, in order; types: text, integer,
 //                                          number, money, date, datetime, bit)
 //   -- @columns Value Text, Total Money  (logical types of computed result columns)
+//   -- @names                            (a list whose texts are names of people, "Last, First")
 // Every SELECT (or statement with RETURNING) gives one result set. Every result column carries a
 // quoted alias (t.Case_Status_ID AS "Case_Status_ID"): PostgreSQL folds unquoted names to lower
 // case, and grids, exports and kept column widths take their names from the result.

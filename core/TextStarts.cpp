@@ -91,4 +91,20 @@ void RegisterTextStartFunctions(sqlite3* handle)
             },
             nullptr, nullptr, nullptr);
     }
+    sqlite3_create_function_v2(
+        handle, "TEXT_BEFORE", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+        [](sqlite3_context* context, int, sqlite3_value** values) {
+            if (sqlite3_value_type(values[0]) == SQLITE_NULL || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+                sqlite3_result_null(context);
+                return;
+            }
+            const QByteArray text(
+                reinterpret_cast<const char*>(sqlite3_value_text(values[0])), sqlite3_value_bytes(values[0]));
+            const QByteArray separator(
+                reinterpret_cast<const char*>(sqlite3_value_text(values[1])), sqlite3_value_bytes(values[1]));
+            const qsizetype at = separator.isEmpty() ? -1 : text.indexOf(separator);
+            const QByteArray before = at < 0 ? text : text.left(at);
+            sqlite3_result_text(context, before.constData(), static_cast<int>(before.size()), SQLITE_TRANSIENT);
+        },
+        nullptr, nullptr, nullptr);
 }

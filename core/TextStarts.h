@@ -13,13 +13,14 @@ struct sqlite3;
 //                   by byte, it lies at or after t and before PREFIX_END(t);
 //   FIRST_WORD(t)   t up to its first blank or comma;
 //   LIKE_PREFIX(t)  the text a LIKE pattern (escape "\") starts with: up to its first wildcard,
-//                   with its escapes taken out ("12\_3%" starts with "12_3").
+//                   with its escapes taken out ("12\_3%" starts with "12_3");
+//   TEXT_BEFORE(t, s) t up to the first s in it, or t when s is not in it.
 // Every index of a typed start is on FOLD of its column, so a file whose indexes hold folded texts
 // is written and checked only by a connection that has FOLD.
 
 // FOLD as the program computes it on SQLite.
 QString FoldedText(const QString& text);
 
-// Registers the four functions on an SQLite connection (deterministic and innocuous, so an index
+// Registers the five functions on an SQLite connection (deterministic and innocuous, so an index
 // and the schema may use them).
 void RegisterTextStartFunctions(sqlite3* handle);

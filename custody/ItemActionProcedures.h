@@ -20,6 +20,8 @@
 //     actions whose type keeps its details in Item_Locations (Item_Transfers), newest first; columns
 //     "Item_Action_ID" and "Item_Action", "<subject> - <past-tense type> <date and time>", the date
 //     as every date field shows it ("03/05/2024 2:07:00 PM"). A typed start is looked up through
-//     the subjects' number indexes ("Item I-00" asks for the items whose number starts "I-00").
+//     the subjects' number indexes ("Item I-00" asks for the items whose number starts "I-00", in
+//     the order of their numbers, each one's actions newest first), each read bounded by the page.
+//     A last row without identity says that more actions may start with the text than were read.
 // Registered by RegisterItemActionWindows; calling it again is harmless.
 void RegisterItemActionProcedures();

@@ -1,5 +1,6 @@
 #include "custody/CustodyWindows.h"
 #include "custody/ItemActionProcedures.h"
+#include "custody/LocationProcedures.h"
 
 #include "core/Actions.h"
 #include "core/Database.h"
@@ -604,6 +605,7 @@ std::vector<DeclaredTable> ItemActionTables()
 void RegisterItemActionWindows()
 {
     RegisterItemActionProcedures();
+    RegisterLocationProcedures();
     registerPair(itemActionTypes());
     registerPair(itemLocations());
     registerPair(itemTransfers());

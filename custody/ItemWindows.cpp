@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Recordset.h"
 #include "custody/CustodyWindows.h"
+#include "custody/LocationProcedures.h"
 #include "declared_windows/DeclaredControl.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
@@ -480,6 +481,7 @@ DeclaredTable LocationsTable()
 
 void RegisterItemWindows()
 {
+    RegisterLocationProcedures();
     const DeclaredTable items = ItemsTable();
     FormRegistry::registerForm(items.recordWindow, [items] { return new DeclaredRecordWindow(items); });
     FormRegistry::registerForm(items.searchWindow, [items] { return new DeclaredSearchWindow(items); });

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QVBoxLayout>
@@ -104,6 +105,8 @@ public:
             initStyleOption(&option);
             if (style()->styleHint(QStyle::SH_ComboBox_Popup, &option, this))
                 view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            // Before the list's own handling: a click on the line after a page chooses nothing.
+            view()->viewport()->installEventFilter(this);
         }
         // A field in error draws its text in red, and the list would take that colour from the
         // box: its entries are what may be chosen, not what is wrong, so they read as usual.
@@ -118,6 +121,21 @@ public:
     }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The line after a page cannot be chosen; a click on it would otherwise close the list on
+        // the entry last highlighted, which nobody chose.
+        const QEvent::Type type = event->type();
+        if (watched == view()->viewport()
+            && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                || type == QEvent::MouseButtonDblClick)) {
+            const QModelIndex at = view()->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (at.isValid() && !(at.flags() & Qt::ItemIsEnabled))
+                return true;
+        }
+        return QComboBox::eventFilter(watched, event);
+    }
+
     void showEvent(QShowEvent* event) override
     {
         // Like a box that fits its contents on its first show: the entries filled by then count.
@@ -178,7 +196,7 @@ zComboBoxText::zComboBoxText(QWidget* parent)
         const QString text = Text().trimmed();
         const int row = m_combo->currentIndex();
         const bool typed = !text.isEmpty() && (row < 0 || row >= m_list->count());
-        showPage(typed ? MatchedListText(text) : QString(), !typed);
+        showPage(typed ? lookedUpText(text) : QString(), !typed);
     };
     m_combo = box;
     m_button = new QPushButton(QStringLiteral("..."), this);
@@ -655,20 +673,29 @@ void zComboBoxText::Populate()
     ActionScope action(kModule, QStringLiteral("Act_PopulateComboStraight"), QStringLiteral("Populate Combo"));
     action.run([&] {
         // A large list comes from the connection's kept copy (SharedPickerLists.h). A list of a
-        // room's records is not read at all: the record the window gives shows by its identity, and
-        // the list a page at a time as it opens or the clerk types. So it never holds one entry
-        // alone to choose for the clerk: telling "the only record" costs the whole ordered list of
-        // some tables (every location's full name), on every opening, for a room of one record.
+        // room's records is not read: the record the window gives shows by its identity, and the
+        // list a page at a time as it opens or the clerk types.
         std::shared_ptr<const PickerListModel::SharedEntries> entries;
         const bool reread = std::exchange(m_rereadList, false);
         if (!m_roomRecords && !SharedPickerLists::read(m_populateSQL, m_dataChangedTableName, reread, entries))
             RaiseSilent();
+        // A required choice among a room's records is the only record when there is one: told by
+        // reading at most two rows of the list, never the list.
+        std::vector<PickerListModel::Entry> only;
+        if (m_roomRecords && Required() && !GeneralItem()) {
+            bool moreMayFollow = false;
+            const auto two = readRoomRows({}, {}, false, 2, &moreMayFollow);
+            if (!two)
+                RaiseSilent();
+            if (two->size() == 1 && !moreMayFollow)
+                only = *two;
+        }
         m_filling = true;
         {
             Adjusting adjusting(m_adjusting);
             selectRow(-1);
             if (m_roomRecords)
-                m_list->setEntries({});
+                m_list->setEntries(std::move(only));
             else
                 m_list->setSharedEntries(std::move(entries));
             if (GeneralItem())
@@ -802,6 +829,14 @@ void zComboBoxText::RemoveItemsByID(const QString& idList)
 
 // --- A list of a room's records -------------------------------------------------------------------
 
+QString zComboBoxText::lookedUpText(const QString& text) const
+{
+    // Names of people are matched with the blanks around their comma as the list writes them
+    // ("Smith,John" is "Smith, John"); any other text as typed ("Bin 4," starts "Bin 4,5").
+    const Procedure* list = ProcedureCatalogue::instance().find(procedureName());
+    return list && list->namesOfPeople ? MatchedListText(text.trimmed()) : text.trimmed();
+}
+
 QString zComboBoxText::procedureName() const
 {
     QString name = m_populateSQL.trimmed();
@@ -811,7 +846,7 @@ QString zComboBoxText::procedureName() const
 }
 
 std::optional<std::vector<PickerListModel::Entry>> zComboBoxText::readRoomRows(
-    const QVariant& identity, const QVariant& startsWith, bool whole, int rows)
+    const QVariant& identity, const QVariant& startsWith, bool whole, int rows, bool* more)
 {
     std::vector<PickerListModel::Entry> entries;
     ActionScope action(kModule, QStringLiteral("Act_FindInCombo"), QStringLiteral("Find in Drop Down List"));
@@ -838,8 +873,15 @@ std::optional<std::vector<PickerListModel::Entry>> zComboBoxText::readRoomRows(
         std::unique_ptr<Recordset> result;
         if (!Act_CallProcedure(result, procedure, arguments))
             RaiseSilent();
-        for (int row = 0; result && result->isOpen() && result->fieldCount() >= 2 && row < result->recordCount(); ++row)
+        for (int row = 0; result && result->isOpen() && result->fieldCount() >= 2 && row < result->recordCount(); ++row) {
+            // A row without identity is no entry: the list says more rows may follow than it gave.
+            if (result->isNullAt(row, 0)) {
+                if (more)
+                    *more = true;
+                continue;
+            }
             entries.push_back({ NullToString(result->valueAt(row, 1)), static_cast<int>(result->intValue(row, 0)) });
+        }
         CloseRecordset(result);
     });
     if (!read) {
@@ -861,12 +903,13 @@ bool zComboBoxText::showPage(const QString& typed, bool keepChoice)
     std::optional<PickerListModel::Entry> chosen;
     if (chosenRow >= 0 && chosenRow < m_list->count() && m_list->at(chosenRow).identity > 0)
         chosen = m_list->at(chosenRow);
+    bool moreMayFollow = false;
     std::optional<std::vector<PickerListModel::Entry>> page = m_lookupFailed
         ? std::nullopt
-        : readRoomRows({}, typed.isNull() ? QVariant() : QVariant(typed), false, pageRows + 1);
+        : readRoomRows({}, typed.isNull() ? QVariant() : QVariant(typed), false, pageRows + 1, &moreMayFollow);
     const bool read = page.has_value();
     std::vector<PickerListModel::Entry> rows = read ? std::move(*page) : std::vector<PickerListModel::Entry>();
-    const bool more = static_cast<int>(rows.size()) > pageRows;
+    const bool more = moreMayFollow || static_cast<int>(rows.size()) > pageRows;
     if (more)
         rows.resize(static_cast<size_t>(pageRows));
 
@@ -899,7 +942,8 @@ int zComboBoxText::typedRow(const QString& text)
 {
     const QString typed = MatchedListText(text);
     if (m_roomRecords && !typed.isEmpty() && typed.compare(kGeneralItem, Qt::CaseInsensitive) != 0) {
-        if (m_lookupFailed || !showPage(typed, false))
+        const QString asked = lookedUpText(text);
+        if (m_lookupFailed || !showPage(asked, false))
             return -1;
         if (const int row = m_list->rowOfText(typed); row >= 0)
             return row;
@@ -910,14 +954,14 @@ int zComboBoxText::typedRow(const QString& text)
         };
         // Past a full page the entry of exactly that text may still exist.
         if (!m_list->note().isEmpty()) {
-            const auto exact = readRoomRows({}, typed, true, 1);
+            const auto exact = readRoomRows({}, asked, true, 1);
             if (!exact)
                 return -1;
             if (!exact->empty())
                 return held(exact->front());
         }
         // The one entry that is the text but for its shown suffix ("Doe, Jane (P-0001)").
-        const auto suffixed = readRoomRows({}, typed + QStringLiteral(" ("), false, 2);
+        const auto suffixed = readRoomRows({}, asked + QStringLiteral(" ("), false, 2);
         if (suffixed && suffixed->size() == 1 && suffixed->front().text.endsWith(QLatin1Char(')')))
             return held(suffixed->front());
         return -1;
@@ -942,7 +986,9 @@ int zComboBoxText::typedRow(const QString& text)
 
 bool zComboBoxText::holdRecord(int identity)
 {
-    if (identity <= 0)
+    // Once a look-up failed (and said so), nothing more is asked until the field is entered again:
+    // a typed code is no second box.
+    if (identity <= 0 || m_lookupFailed)
         return false;
     if (m_list->rowOfIdentity(identity) >= 0)
         return true;

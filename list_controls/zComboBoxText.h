@@ -133,8 +133,13 @@ private:
     // --- A list of a room's records ---
     // Rows of the list procedure asked by its page parameters (a null identity or text is not
     // asked); nothing when the read failed (reported).
+    // A row without identity is no entry: it sets `more`, the list's word that more rows may start
+    // with the text than it read.
     std::optional<std::vector<PickerListModel::Entry>> readRoomRows(
-        const QVariant& identity, const QVariant& startsWith, bool whole, int rows);
+        const QVariant& identity, const QVariant& startsWith, bool whole, int rows, bool* more = nullptr);
+    // What a typed text asks the list procedure for: the text, or for names of people (the
+    // procedure's "-- @names") the text with the blanks around its comma as the list writes them.
+    QString lookedUpText(const QString& text) const;
     // Shows the page of entries that start with `typed` (all when null), the chosen entry kept
     // before them when asked; false when the read failed (the list then holds what was chosen).
     bool showPage(const QString& typed, bool keepChoice);

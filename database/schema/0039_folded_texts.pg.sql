@@ -14,3 +14,10 @@ $$;
 CREATE OR REPLACE FUNCTION LIKE_PREFIX(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
     SELECT regexp_replace(substring(t FROM '^(?:[^%_\\]|\\.)*'), '\\(.)', '\1', 'g')
 $$;
+
+-- TEXT_BEFORE(t, s) is t up to the first s in it, or t: the part of a typed list text that a column
+-- of the list's index holds whatever the clerk typed after it (a person's name before the " (" of an
+-- employee's payroll number, a street before the ", " of its city).
+CREATE OR REPLACE FUNCTION TEXT_BEFORE(t text, s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT split_part(t, s, 1)
+$$;

@@ -1,3 +1,3 @@
--- The server's FOLD and its LIKE_PREFIX that takes a pattern's escapes out (see
+-- The server's FOLD, TEXT_BEFORE and its LIKE_PREFIX that takes a pattern's escapes out (see
 -- 0039_folded_texts.pg.sql) are functions the program registers on every connection here
 -- (core/TextStarts.h): nothing to make.

@@ -28,3 +28,42 @@ CREATE INDEX Addresses_Street_2_Start ON Addresses ((FOLD(CAST(Street_Address_2 
 CREATE INDEX Addresses_City_Start ON Addresses ((FOLD(CAST(City AS TEXT))) COLLATE "binary");
 CREATE INDEX Telephones_Number_Start ON Telephones ((FOLD(CAST(Telephone_Number AS TEXT))) COLLATE "binary");
 CREATE INDEX Telephones_Area_Code_Start ON Telephones ((FOLD(CAST(Telephone_Area_Code AS TEXT))) COLLATE "binary");
+
+-- A list whose text is made of several of a row's columns finds a typed start by an index on the
+-- whole text as the list shows it, and reads its page in the order of that index, so a key reads a
+-- page of rows whatever the clerk typed: a person's "Last, First Middle" (which an employee's text
+-- begins with), a telephone's "(Area) Number xExtension", and an address's street and city (its
+-- state and ZIP come after, the state from another table).
+CREATE INDEX People_Name_Text ON People ((FOLD(CAST(Last_Name AS TEXT) || ', ' || CAST(First_Name AS TEXT)
+    || COALESCE(' ' || CAST(Middle_Name AS TEXT), ''))) COLLATE "binary", Person_ID);
+CREATE INDEX Telephones_Text ON Telephones ((FOLD('(' || CAST(Telephone_Area_Code AS TEXT) || ') '
+    || CAST(Telephone_Number AS TEXT) || COALESCE(' x' || CAST(Telephone_Extention AS TEXT), ''))) COLLATE "binary",
+    Telephone_ID);
+CREATE INDEX Addresses_Street_City_Text ON Addresses ((FOLD(CAST(Street_Address_1 AS TEXT)
+    || COALESCE(' ' || CAST(Street_Address_2 AS TEXT), '') || ', ' || CAST(City AS TEXT))) COLLATE "binary",
+    Address_ID);
+
+-- A location's children in the order of their names: the list of locations walks the tree of
+-- full names from its roots a page at a time.
+CREATE INDEX Locations_Parent_Name ON Locations (Parent_Location_ID, (FOLD(CAST(Location_Name AS TEXT))) COLLATE "binary",
+    Location_ID);
+
+-- The newest actions of a type on one kind of subject (an item, a case, a batch), which the lists
+-- of actions show first.
+CREATE INDEX Item_Actions_Type_Subject_Time ON Item_Actions (Item_Action_Type_ID,
+    (CASE WHEN Item_ID IS NOT NULL THEN 1 WHEN Case_ID IS NOT NULL THEN 2 ELSE 3 END), Item_Action_Date_Time,
+    Item_Action_ID);
+
+-- One subject's actions of a type, newest first: the lists of actions show a subject's that way
+-- once its number is typed.
+CREATE INDEX Item_Actions_Item_Type_Time ON Item_Actions (Item_ID, Item_Action_Type_ID, Item_Action_Date_Time,
+    Item_Action_ID);
+CREATE INDEX Item_Actions_Case_Type_Time ON Item_Actions (Case_ID, Item_Action_Type_ID, Item_Action_Date_Time,
+    Item_Action_ID);
+CREATE INDEX Item_Actions_Batch_Type_Time ON Item_Actions (Batch_ID, Item_Action_Type_ID, Item_Action_Date_Time,
+    Item_Action_ID);
+
+-- The employees who are no person, in the order of their payroll numbers: the list of employees
+-- reads a page of them beside the people's.
+CREATE INDEX Employees_No_Person_Payroll ON Employees ((FOLD(CAST(Payroll_Number AS TEXT))) COLLATE "binary", Employee_ID)
+    WHERE Person_ID IS NULL;

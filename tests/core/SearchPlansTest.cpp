@@ -1,6 +1,6 @@
-// The search procedures' plans for the criteria given: on SQLite each optional criterion
+// The search procedures' plans for the criteria given: on both engines each optional criterion
 // "(:X IS NULL OR condition)" is replaced by what it means for the call before the statement is
-// prepared, so an index on the condition's column can be used. The rows must stay exactly those of
+// prepared, so an index on the condition's column can be used whatever plan is kept. The rows must stay exactly those of
 // the statement as written: every catalogue procedure with such criteria runs both ways over the
 // same small room, for several sets of filled criteria, on both engines.
 
@@ -255,7 +255,8 @@ TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
         QStringLiteral("Telephones Telephones_Number_Start"), QStringLiteral("Telephones Telephones_Area_Code_Start"),
         QStringLiteral("Batches Batches_Batch_Number_Start"), QStringLiteral("Item_Models Item_Models_Name_Start"),
         QStringLiteral("Locations Locations_Name_Start"), QStringLiteral("Cases Cases_Case_Number_Start"),
-        QStringLiteral("Items Items_Item_Number_Start") };
+        QStringLiteral("Items Items_Item_Number_Start"), QStringLiteral("People People_Name_Text"),
+        QStringLiteral("Addresses Addresses_Street_City_Text"), QStringLiteral("Telephones Telephones_Text") };
     if (sqlite) {
         for (const QString& index : indexes) {
             const QStringList names = index.split(QLatin1Char(' '));
@@ -288,10 +289,10 @@ TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
         { "usp_Evd_DropDown_Items", "Starts_With", "I-01", "Items_Item_Number_Start" },
         { "usp_Evd_DropDown_Batches", "Starts_With", "B-1", "Batches_Batch_Number_Start" },
         { "usp_Evd_DropDown_Item_Models", "Starts_With", "Acme", "Item_Models_Name_Start" },
-        { "usp_Evd_DropDown_People", "Starts_With", "Smith, Jo", "People_Last_Name_Start" },
-        { "usp_Evd_DropDown_Employees", "Starts_With", "Smith, Jo", "People_Last_Name_Start" },
-        { "usp_Evd_DropDown_Addresses", "Starts_With", "12 Main St, Spr", "Addresses_Street_1_Start" },
-        { "usp_Evd_DropDown_Telephones", "Starts_With", "(555) 12", "Telephones_Area_Code_Start" },
+        { "usp_Evd_DropDown_People", "Starts_With", "Smith, Jo", "People_Name_Text" },
+        { "usp_Evd_DropDown_Employees", "Starts_With", "Smith, Jo", "People_Name_Text" },
+        { "usp_Evd_DropDown_Addresses", "Starts_With", "12 Main St, Spr", "Addresses_Street_City_Text" },
+        { "usp_Evd_DropDown_Telephones", "Starts_With", "(555) 12", "Telephones_Text" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.procedure) + " @" + c.parameter + " = " + c.typed);
@@ -352,9 +353,10 @@ TEST(OptionalCriteria, AreFoundOnlyWhereTheyStandAlone)
     // The same criteria set twice: the statement compiled once.
     EXPECT_EQ(
         procedure.statementsFor(Engine::SQLite, { QVariant(4), QVariant(QStringLiteral("M")) }).front(), both.front());
-    // PostgreSQL plans with the values itself: its statements stay as written.
-    EXPECT_EQ(procedure.statementsFor(Engine::PostgreSQL, { QVariant(), QVariant() }).front(),
-        &procedure.postgresStatements.front());
+    // PostgreSQL keeps a plan made without the values too: its statements are specialised alike.
+    const auto server = procedure.statementsFor(Engine::PostgreSQL, { QVariant(), QVariant() });
+    EXPECT_TRUE(server.front()->sql.contains(QLatin1String("WHERE (true)\n"))) << server.front()->sql.toStdString();
+    EXPECT_NE(server.front(), &procedure.postgresStatements.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SearchPlans, ::testing::ValuesIn(TestEngines()), EngineTestName);

@@ -339,13 +339,13 @@ TEST_P(ItemActionWindows, DetailsOpenTheDetailWindowOfTheType)
 // ---- Transfers ----------------------------------------------------------------------------
 
 // The action pickers of the detail windows name each action's moment in the general date form, as
-// the date fields and grids show it, on both engines. A list of the room's actions is not read as
-// the window opens: even an action alone in it is the clerk's to choose.
+// the date fields and grids show it, on both engines. The required picker chooses the one action
+// its list holds, told from a read of two rows; of two it chooses neither.
 TEST_P(ItemActionWindows, ActionPickersShowTheirMomentsInTheGeneralDateForm)
 {
     action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
     action(store, QStringLiteral("Case_ID"), caseId, QStringLiteral("2024-03-06 00:00:00"));
-    action(transfer, QStringLiteral("Batch_ID"), batch, QStringLiteral("2024-12-07 09:05:30"));
+    const int moved = action(transfer, QStringLiteral("Batch_ID"), batch, QStringLiteral("2024-12-07 09:05:30"));
     const struct {
         const char* window;
         QStringList texts;
@@ -355,7 +355,7 @@ TEST_P(ItemActionWindows, ActionPickersShowTheirMomentsInTheGeneralDateForm)
             { QStringLiteral("Case 20240307 - Store 03/06/2024"),
                 QStringLiteral("Item I-1 - Store 03/05/2024 2:07:00 PM") },
             -1 },
-        { "frmItemTransfer", { QStringLiteral("Batch B-7 - Transfer 12/07/2024 9:05:30 AM") }, -1 },
+        { "frmItemTransfer", { QStringLiteral("Batch B-7 - Transfer 12/07/2024 9:05:30 AM") }, moved },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);

@@ -3,6 +3,7 @@
 
 #include "core/Database.h"
 #include "core/Recordset.h"
+#include "custody/LocationProcedures.h"
 #include "support/TestDatabase.h"
 
 #include <QMap>
@@ -13,6 +14,11 @@ namespace {
 
 class LocationTree : public DatabaseTest {
 protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        RegisterLocationProcedures();
+    }
     static Recordset run(const QString& sql, const std::vector<QVariant>& values = {})
     {
         return DBConnection()->executeStatement(sql, values);
@@ -138,6 +144,57 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
             rowsOf(QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations WHERE Location_ID = ")
                 + identity),
             QStringList { row });
+    }
+}
+
+// A picker's page of locations walks the tree from the locations its typed text names, a page at a
+// time: the same full names, in the same order, as those of the whole list that start with the text.
+TEST_P(LocationTree, TypedStartsWalkTheTreeAPageAtATime)
+{
+    if (IsSkipped())
+        return;
+    for (int r = 1; r <= 2; ++r) {
+        const int room = location(QStringLiteral("Room %1").arg(r));
+        for (int s = 1; s <= 3; ++s) {
+            const int shelf = location(QStringLiteral("Shelf %1.%2").arg(r).arg(s), room);
+            for (int b = 1; b <= 2; ++b)
+                location(QStringLiteral("Bin %1.%2.%3").arg(r).arg(s).arg(b), shelf);
+        }
+    }
+    location(QStringLiteral("Room 1 Annex"));
+    location(QStringLiteral("Bin 4,5"));
+    const auto texts = [](const Recordset& rows) {
+        QStringList out;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out << rows.valueAt(row, 1).toString();
+        return out;
+    };
+    const QStringList all = texts(DBConnection()->execute(QStringLiteral("EXEC usp_Evd_DropDown_Locations")));
+    ASSERT_EQ(all.size(), 2 * (1 + 3 * 3) + 2);
+    const struct {
+        const char* typed; // null: nothing typed
+        bool whole;
+    } lookups[] = { { nullptr, false }, { "R", false }, { "room 1", false }, { "Room 1 ", false },
+        { "Room 1 /", false }, { "Room 1 / ", false }, { "ROOM 1 / SHELF 1.2", false }, { "Room 2 / Shelf 2.3 / Bin", false },
+        { "Room 2 / Shelf 2.3 / Bin 2.3.1", true }, { "Room 2 / Shelf 2.3", true }, { "Room 2 / Shelf", true },
+        { "Bin 4,", false }, { "Bin", false }, { "Room 9", false }, { "Room 1 / Nothing / Bin", false } };
+    for (const auto& lookup : lookups) {
+        const QString typed = lookup.typed ? QString::fromUtf8(lookup.typed) : QString();
+        QStringList expected;
+        for (const QString& name : all)
+            if (!lookup.typed
+                || (lookup.whole ? name.compare(typed, Qt::CaseInsensitive) == 0
+                                 : name.startsWith(typed, Qt::CaseInsensitive)))
+                expected << name;
+        for (const int page : { 3, 50 }) {
+            SCOPED_TRACE(::testing::Message() << (lookup.typed ? lookup.typed : "(nothing)") << " page " << page);
+            QString call = QStringLiteral("EXEC usp_Evd_DropDown_Locations @Page_Rows = %1").arg(page);
+            if (lookup.typed)
+                call += QStringLiteral(", @Starts_With = '%1'").arg(typed);
+            if (lookup.whole)
+                call += QStringLiteral(", @Whole = 1");
+            EXPECT_EQ(texts(DBConnection()->execute(call)), expected.mid(0, page));
+        }
     }
 }
 

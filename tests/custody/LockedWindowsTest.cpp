@@ -7,6 +7,7 @@
 #include "cases/CaseWindows.h"
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/RecordCodes.h"
 #include "core/SqlText.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredRecordWindow.h"
@@ -130,28 +131,33 @@ TEST_P(LockedWindows, AnItemActionOpenedOnLockedItemsSaysSoAndShowsNothing)
 
 // A picker over the room's items looked up while Items are locked: the first keystroke's look-up
 // says so once and the list shows no part of a page; the keystrokes after it ask nothing until the
-// field is entered again, when the same text finds its item.
+// field is entered again (a typed record code, read by its identity as the field is left, neither),
+// when the same text finds its item.
 TEST_P(LockedWindows, APickerWhoseLookUpMeetsALockSaysSoOnceAndListsNothing)
 {
     const int typedItem = InsertItem(count(QStringLiteral("SELECT Case_ID FROM Items WHERE Item_ID = %1").arg(item)),
         QStringLiteral("2024-18"));
-    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemAction"));
-    ASSERT_NE(window, nullptr);
-    auto* picker = field<zComboBoxText>(window, "zcbtItem");
-    ASSERT_EQ(picker->Value().toInt(), -1);
-    const QString locked = locker->hold(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE"));
-    Prompts().clear();
-    type(picker, QStringLiteral("2024-18"));
-    EXPECT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
-    toldLockedAndWentOn(locked);
-    EXPECT_EQ(picker->Value().toInt(), -1);
-    EXPECT_EQ(picker->ListCount(), 0) << "no part of a list is shown as the whole";
-    locker->release();
-    Prompts().clear();
-    type(picker, QStringLiteral("2024-18"));
-    EXPECT_EQ(picker->Value().toInt(), typedItem);
-    EXPECT_TRUE(Prompts().boxes.empty()) << shown().toStdString();
-    window->info()->setDataChanged(false);
+    for (const QString& typed : { QStringLiteral("2024-18"), RecordCodeText(QLatin1Char('I'), typedItem) }) {
+        SCOPED_TRACE(typed.toStdString());
+        DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemAction"));
+        ASSERT_NE(window, nullptr);
+        auto* picker = field<zComboBoxText>(window, "zcbtItem");
+        ASSERT_EQ(picker->Value().toInt(), -1);
+        const QString locked = locker->hold(QStringLiteral("LOCK TABLE Items IN ACCESS EXCLUSIVE MODE"));
+        Prompts().clear();
+        type(picker, typed);
+        EXPECT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
+        toldLockedAndWentOn(locked);
+        EXPECT_EQ(picker->Value().toInt(), -1);
+        EXPECT_EQ(picker->ListCount(), 0) << "no part of a list is shown as the whole";
+        locker->release();
+        Prompts().clear();
+        type(picker, typed);
+        EXPECT_EQ(picker->Value().toInt(), typedItem);
+        EXPECT_TRUE(Prompts().boxes.empty()) << shown().toStdString();
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
 }
 
 // A save while the table is locked keeps the clerk's change in the window, unsaved, and says who

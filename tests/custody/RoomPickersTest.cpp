@@ -12,6 +12,7 @@
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
 #include "list_controls/zListView.h"
+#include "form_framework/WindowList.h"
 #include "form_framework/zInfo.h"
 #include "list_controls/zComboBoxText.h"
 #include "reference_tables/ReferenceFixture.h"
@@ -19,6 +20,9 @@
 #include "support/PromptRecorder.h"
 
 #include <QAbstractItemModel>
+#include <QTest>
+#include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QStringList>
 
@@ -99,7 +103,9 @@ TEST_P(RoomPickers, TypedNumbersAndCodesFindTheirRecordWhereverItStands)
         const char* chosen; // the case number chosen, or null
         QStringList listed;
     } typings[] = {
-        { "n-00", nullptr, { QStringLiteral("N-008"), QStringLiteral("N-007"), QStringLiteral("N-006"), kNote } },
+        // Once typed, the cases that start so in the order of their numbers (the order of the index
+        // that finds them); before, the newest first.
+        { "n-00", nullptr, { QStringLiteral("N-001"), QStringLiteral("N-002"), QStringLiteral("N-003"), kNote } },
         // Chosen, the list opens on the first page with the choice before it.
         { "N-001", "N-001",
             { QStringLiteral("N-001"), QStringLiteral("N-008"), QStringLiteral("N-007"), QStringLiteral("N-006"),
@@ -202,6 +208,67 @@ TEST_P(RoomPickers, TypedNamesNameTheListedRecord)
     type(performer, QStringLiteral("Roe, Ann"));
     EXPECT_EQ(performer->Value().toInt(), -1) << "two employees are Ann Roe";
     action->info()->setDataChanged(false);
+}
+
+// The line after a full page cannot be chosen: a click on it leaves the list open and the choice as
+// it was, never the entry above it.
+TEST_P(RoomPickers, TheLineAfterAPageChoosesNothing)
+{
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItem"));
+    ASSERT_NE(window, nullptr);
+    auto* theCase = field<zComboBoxText>(window, "zcbtCase");
+    QComboBox* box = theCase->combo();
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const QModelIndex note = box->model()->index(3, 0);
+    ASSERT_EQ(note.data().toString(), kNote);
+    // The entry above is highlighted, as the pointer passing over it leaves it.
+    list->setCurrentIndex(box->model()->index(2, 0));
+    const QPoint onNote = list->visualRect(note).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, onNote);
+    QApplication::processEvents();
+    EXPECT_EQ(theCase->Value().toInt(), -1) << "a case nobody chose";
+    EXPECT_TRUE(list->isVisible());
+    // An entry is chosen as ever.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(box->model()->index(0, 0)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(theCase->Value().toInt(), cases.at(7));
+    window->info()->setDataChanged(false);
+}
+
+// A required picker over a room's records chooses the room's only record as its window opens (a
+// room starts with one employee), told from two rows at most; of two records it chooses neither.
+TEST_P(RoomPickers, ARequiredPickerChoosesTheOnlyRecord)
+{
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Employees")), 1);
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemAction"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(field<zComboBoxText>(window, "zcbtEmployee")->Value().toInt(), classes.employee);
+    window->info()->setDataChanged(false);
+    UnloadWindow(window);
+    insert(QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) VALUES ('P-2', %1) RETURNING Employee_ID")
+               .arg(person(QStringLiteral("Ames"), QStringLiteral("Al"))));
+    window = openNew(QStringLiteral("frmItemAction"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(field<zComboBoxText>(window, "zcbtEmployee")->Value().toInt(), -1);
+    window->info()->setDataChanged(false);
+}
+
+// Only names of people are matched with the blanks around their comma as the list writes them: a
+// location's name with a comma starts as typed.
+TEST_P(RoomPickers, OnlyNamesOfPeopleAreReadWithABlankAfterTheirComma)
+{
+    const int bin = insert(QStringLiteral(
+        "INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Bin 4,5', 'B45') RETURNING Location_ID"));
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemLocation"));
+    ASSERT_NE(window, nullptr);
+    auto* place = field<zComboBoxText>(window, "zcbtLocation");
+    type(place, QStringLiteral("Bin 4,"));
+    EXPECT_TRUE(opened(place).contains(QStringLiteral("Bin 4,5")));
+    type(place, QStringLiteral("bin 4,5"));
+    EXPECT_EQ(place->Value().toInt(), bin);
+    window->info()->setDataChanged(false);
 }
 
 // Names with letters beyond ASCII are kept as typed and found by their start in either letter
