@@ -451,6 +451,99 @@ TEST_F(BackingUpAServerRoom, ItComesBackWholeOnANewServerUnderEitherName)
     }
 }
 
+// The monthly check of a backup, as the page gives it: the night's dump restored under another
+// name, and on the room and on the copy the changes logged before the dump was taken. A good backup
+// gives the room's line, though the restore has logged a change of its own on the copy since. A
+// stale one, taken of a database the room no longer works in (here the check copy itself, dumped
+// later, as a backup job left pointing at it would), gives fewer, though its dump is as new.
+TEST_F(BackingUpAServerRoom, TheMonthlyCheckTellsAGoodBackupFromAStaleOne)
+{
+    const QString clerk = QStringLiteral("brk_%1_mjones").arg(QCoreApplication::applicationPid());
+    setUpTheRoom("brk", { clerk });
+    ASSERT_FALSE(HasFatalFailure());
+    const QString check = database + QStringLiteral("_check");
+    const ClusterCleanup checkCopy({ check }, {});
+    const QString clerkPassword = QStringLiteral("Clerk1Pass");
+    ASSERT_EQ(RunMainAs(kMain, { QStringLiteral("--add-user"), first, database, clerk }, clerkPassword + '\n', owner,
+                  ownerPassword)
+                  .code,
+        0);
+    const ConnectionTarget room { Engine::PostgreSQL, first, database };
+    auto ownerSession = DatabaseConnection::open(room, Credentials { false, owner, ownerPassword });
+    LoadSampleData(*ownerSession);
+    const int bicycle = itemOf(*ownerSession, "20240307");
+    auto clerkSession = DatabaseConnection::open(room, Credentials { false, clerk, clerkPassword });
+    SaveCustodyAction(*clerkSession, bicycle, QStringLiteral("Stored before the night's backup"));
+    // The copy is restored on the room's own server.
+    places.newPort = places.firstPort;
+    places.newSocket = places.firstSocket;
+    const QString superuser = QStringLiteral("psql -h %1 -p %2 -d postgres -v ON_ERROR_STOP=1 -c ")
+                                  .arg(places.firstSocket)
+                                  .arg(places.firstPort);
+    const QString nightsDump = places.put(QStringLiteral("/srv/backup/bramblecot-$(date +%F).dump"));
+    // A command as the page gives it, run by the owner unless said, with the database and the dump
+    // file given in place of the room's and the night's; what it printed.
+    const auto run = [&](const QString& command, bool asOwner = true) {
+        const CommandRun ran = asOwner ? shell(command, owner, ownerPassword) : shell(command);
+        EXPECT_EQ(ran.code, 0) << command.toStdString() << "\n" << ran.output.toStdString();
+        return ran.output;
+    };
+    const auto pageCommand = [&](const QString& words, const QString& name, const QString& file) {
+        return places.put(page.block(words))
+            .replace(QStringLiteral(" -d %1 ").arg(database), QStringLiteral(" -d %1 ").arg(name))
+            .replace(nightsDump, file);
+    };
+    // The copy made by the superuser, as in step 1, and the dump restored into it.
+    const auto restoreAsCheck = [&](const QString& file) {
+        run(QStringLiteral("createdb -h %1 -p %2 -O %3 %4")
+                .arg(places.firstSocket)
+                .arg(places.firstPort)
+                .arg(owner, check),
+            false);
+        run(pageCommand(QStringLiteral("pg_restore -h db2"), check, file));
+    };
+    // Restored as the copy, the page's two lines (the room's, the copy's), and the copy removed.
+    const auto checkOf = [&](const QString& file) -> QStringList {
+        restoreAsCheck(file);
+        const QString upgrade = places.put(page.block(QStringLiteral("--upgrade-schema db2")));
+        run(upgrade.chopped(database.size()) + check);
+        // When the dump was taken, as pg_restore tells it.
+        const QString listed
+            = run(places.put(page.inSentence(QStringLiteral("pg_restore -l"))).replace(nightsDump, file), false);
+        const QString time
+            = QRegularExpression(QStringLiteral("Archive created at (.+)")).match(listed).captured(1).trimmed();
+        EXPECT_FALSE(time.isEmpty()) << listed.toStdString();
+        const QString counted = run(places.put(page.block(QStringLiteral("FROM DB_Change_Log WHERE"))
+                                                   .replace(QStringLiteral("2026-12-13 01:00:03 CET"), time)));
+        for (const QString& removal :
+            { QStringLiteral("DROP DATABASE bramblecot_check"), QStringLiteral("DROP ROLE bramblecot_check_users") })
+            run(superuser + QLatin1Char('"') + places.put(page.inSentence(removal)) + QLatin1Char('"'), false);
+        return counted.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+
+    // The dump's time is told in whole seconds: the room's changes so far are of an earlier one.
+    QThread::msleep(1100);
+    run(pageCommand(QStringLiteral("pg_dump -h"), database, nightsDump));
+    SaveCustodyAction(*clerkSession, bicycle, QStringLiteral("Stored after the night's backup"));
+    const QStringList good = checkOf(nightsDump);
+    ASSERT_EQ(good.size(), 2) << good.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(good.at(1), good.at(0));
+    EXPECT_GT(good.at(0).section(QLatin1Char('|'), 0, 0).toInt(), 0);
+
+    // A later dump of a database the room has left (the night's room, as a backup job still
+    // pointed at the old server dumps it): newer than the clerk's save since, which it lacks.
+    QThread::msleep(1100);
+    const QString staleDump = folder.filePath(QStringLiteral("stale.dump"));
+    restoreAsCheck(nightsDump);
+    run(pageCommand(QStringLiteral("pg_dump -h"), check, staleDump));
+    ClusterExec({ QStringLiteral("DROP DATABASE %1").arg(check) });
+    const QStringList stale = checkOf(staleDump);
+    ASSERT_EQ(stale.size(), 2) << stale.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(stale.at(1), stale.at(0));
+    EXPECT_LT(stale.at(1).section(QLatin1Char('|'), 0, 0).toInt(), stale.at(0).section(QLatin1Char('|'), 0, 0).toInt());
+    EXPECT_LT(stale.at(1).section(QLatin1Char('|'), 1), stale.at(0).section(QLatin1Char('|'), 1));
+}
+
 // A dump taken while the schema is being upgraded can come back unrestorable, and pg_dump says
 // nothing of it: the page's dump stops while an upgrade holds the schema, and an upgrade does not
 // start while a dump runs. Nothing was changed by either.
