@@ -105,9 +105,10 @@ constexpr qint64 kHoldMilliseconds = DatabaseConnection::LockWaitSeconds * 1000 
 constexpr int kAttempts = 3;
 // Pages copied between two looks at whether to stop (1 MB at the program's page size).
 constexpr int kPagesPerStep = 256;
-// In rollback-journal mode a unit of work that writes holds this byte of SQLite's lock range from
-// its first write until it has committed: whoever holds it is waiting for the copy to end.
-constexpr off_t kReservedByte = 0x40000001;
+// In rollback-journal mode a unit of work that commits takes a write lock on this byte of SQLite's
+// lock range and keeps it while it waits for the readers to go: whoever holds it so is waiting for
+// the copy to end (a reader only passes through it with a read lock).
+constexpr off_t kPendingByte = 0x40000000;
 
 bool isStopped(const std::function<bool()>& stopped) { return stopped && stopped(); }
 
@@ -143,15 +144,15 @@ public:
         return true;
     }
 
-    // Whether another process's unit of work is writing to the file, and so waits for the copy.
+    // Whether another process's unit of work waits to commit, and so waits for the copy.
     bool writerWaits() const
     {
         struct flock probe { };
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
-        probe.l_start = kReservedByte;
+        probe.l_start = kPendingByte;
         probe.l_len = 1;
-        return ::fcntl(m_fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        return ::fcntl(m_fd, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
     }
 
 private:
