@@ -1,6 +1,7 @@
 #include "core/EmbeddedBackup.h"
 
 #include "core/AppInfo.h"
+#include "core/Connection.h"
 #include "core/SafeFiles.h"
 #include "core/Schema.h"
 #include "core/TextStarts.h"
@@ -12,7 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,36 +101,171 @@ EmbeddedDatabaseCheck checkOpened(sqlite3* handle, const QString& path)
                 last.isEmpty() ? QString() : QStringLiteral(", the last change at ") + last.left(19)) };
 }
 
-// Copies every page of the source into the destination's file. The engine takes the source's read
-// lock for each step and lets the program's writes in between; a write by another connection makes
-// the copy start again, so what it ends with is one committed state.
-QString copyPages(sqlite3* source, sqlite3* destination)
-{
-    sqlite3_backup* backup = sqlite3_backup_init(destination, "main", source, "main");
-    if (!backup)
-        return QString::fromUtf8(sqlite3_errmsg(destination));
-    QElapsedTimer waiting;
-    int stepped = SQLITE_OK;
-    while ((stepped = sqlite3_backup_step(backup, 1024)) != SQLITE_DONE) {
-        if (stepped == SQLITE_OK) {
-            waiting.invalidate();
-            continue;
-        }
-        if (stepped != SQLITE_BUSY && stepped != SQLITE_LOCKED)
-            break;
-        // A unit of work holding the whole file: wait for it, as a clerk's step would, but not for ever.
-        if (!waiting.isValid())
-            waiting.start();
-        if (waiting.elapsed() > 60000)
-            break;
-        sqlite3_sleep(20);
+// How long the copy may keep a clerk's save waiting: half of what the program's own statements wait
+// for a lock, so a save that waited for the copy still has time for its own steps.
+constexpr qint64 kHoldMilliseconds = DatabaseConnection::LockWaitSeconds * 1000 / 2;
+// A copy that had to let saves in is started again, at most so many times in all.
+constexpr int kAttempts = 3;
+// Pages copied between two looks at whether to stop (1 MB at the program's page size).
+constexpr int kPagesPerStep = 256;
+// In rollback-journal mode a unit of work that commits takes a write lock on this byte of SQLite's
+// lock range and keeps it while it waits for the readers to go: whoever holds it so is waiting for
+// the copy to end (a reader only passes through it with a read lock).
+constexpr off_t kPendingByte = 0x40000000;
+
+bool isStopped(const std::function<bool()>& stopped) { return stopped && stopped(); }
+
+// The database file as this process reads it beside SQLite, open from before SQLite opens it until
+// after SQLite has closed it: closing a descriptor of a file drops every lock the process holds on
+// it, SQLite's too.
+class SourceFile {
+public:
+    explicit SourceFile(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC))
+    {
     }
-    sqlite3_backup_finish(backup);
-    if (stepped == SQLITE_DONE)
-        return {};
-    if (stepped == SQLITE_BUSY || stepped == SQLITE_LOCKED)
-        return QStringLiteral("the database stayed locked for a minute; try again.");
-    return QString::fromUtf8(sqlite3_errstr(stepped)) + QLatin1Char('.');
+    ~SourceFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Reads the whole file once, before any lock is taken, so that the copy under the lock reads
+    // memory rather than the disk. False when stopped meanwhile.
+    bool readAhead(const std::function<bool()>& stopped) const
+    {
+        std::vector<char> buffer(1 << 20);
+        ssize_t read = 0;
+        while ((read = ::read(m_fd, buffer.data(), buffer.size())) > 0 || (read < 0 && errno == EINTR)) {
+            if (isStopped(stopped))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether another process's unit of work waits to commit, and so waits for the copy.
+    bool writerWaits() const
+    {
+        struct flock probe { };
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = kPendingByte;
+        probe.l_len = 1;
+        return ::fcntl(m_fd, F_GETLK, &probe) == 0 && probe.l_type == F_WRLCK;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// The source's wait for a unit of work that holds the whole file: as long as the program's own
+// statements wait, and not once the backup is stopped.
+struct LockWait {
+    const std::function<bool()>* stopped = nullptr;
+    QElapsedTimer waited;
+};
+
+int waitForLock(void* data, int count)
+{
+    auto* wait = static_cast<LockWait*>(data);
+    if (count == 0)
+        wait->waited.start();
+    if (isStopped(*wait->stopped) || wait->waited.elapsed() > DatabaseConnection::LockWaitSeconds * 1000)
+        return 0;
+    sqlite3_sleep(10);
+    return 1;
+}
+
+int stopWhenAsked(void* data) { return isStopped(*static_cast<LockWait*>(data)->stopped) ? 1 : 0; }
+
+// The copy's file, open for the engine's pages. It needs neither a journal nor syncing: a copy cut
+// short is removed, never used, and a whole one reaches the disk before it takes the copy's name
+// (ReplaceFileSafely), without keeping the source locked meanwhile.
+Handle openCopy(const QString& temporary, QString& why)
+{
+    Handle copy = openFile(temporary, SQLITE_OPEN_READWRITE, why);
+    if (copy
+        && sqlite3_exec(copy.get(), "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        why = QString::fromUtf8(sqlite3_errmsg(copy.get())) + QLatin1Char('.');
+        return nullptr;
+    }
+    return copy;
+}
+
+// Copies every page of the source into the file at `temporary`, all under one read transaction:
+// stepped in pieces without one, the engine starts the copy again whenever another connection
+// writes, so that under a clerk's steady saves it never ends. In rollback-journal mode (the
+// program's) a save waits while the transaction lasts; once that has reached kHoldMilliseconds
+// and a save is waiting, the copy lets it in and starts again, kAttempts times at most. In WAL mode
+// nobody waits. Returns the copy's connection, or none with `why` set.
+Handle copyPages(sqlite3* source, const SourceFile& file, const QString& temporary,
+    const std::function<bool()>& stopped, QString& why)
+{
+    const QStringList mode = column(source, "PRAGMA journal_mode", why);
+    if (!why.isEmpty())
+        return nullptr;
+    const bool writersWait = mode != QStringList { QStringLiteral("wal") };
+    for (int attempt = 1;; ++attempt) {
+        Handle copy = openCopy(temporary, why);
+        if (!copy)
+            return nullptr;
+        // The transaction holds the file from its first read to its end: one committed state.
+        if (sqlite3_exec(source, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            why = QString::fromUtf8(sqlite3_errmsg(source)) + QLatin1Char('.');
+            return nullptr;
+        }
+        column(source, "SELECT COUNT(*) FROM sqlite_schema", why);
+        if (sqlite3_errcode(source) == SQLITE_BUSY)
+            why = QStringLiteral("the database stayed locked for %1 seconds; try again")
+                      .arg(DatabaseConnection::LockWaitSeconds);
+        QElapsedTimer held;
+        held.start();
+        sqlite3_backup* backup = why.isEmpty() ? sqlite3_backup_init(copy.get(), "main", source, "main") : nullptr;
+        if (!backup && why.isEmpty())
+            why = QString::fromUtf8(sqlite3_errmsg(copy.get()));
+        int stepped = SQLITE_ERROR;
+        bool yielded = false;
+        if (backup) {
+            while ((stepped = sqlite3_backup_step(backup, kPagesPerStep)) == SQLITE_OK && !isStopped(stopped)) {
+                yielded = writersWait && held.elapsed() > kHoldMilliseconds && file.writerWaits();
+                if (yielded)
+                    break;
+            }
+            sqlite3_backup_finish(backup);
+        }
+        sqlite3_exec(source, "COMMIT", nullptr, nullptr, nullptr);
+        if (stepped == SQLITE_DONE)
+            return copy;
+        if (isStopped(stopped)) {
+            why = QStringLiteral("stopped.");
+            return nullptr;
+        }
+        if (!why.isEmpty()) {
+            why += QLatin1Char('.');
+            return nullptr;
+        }
+        if (!yielded) {
+            why = QString::fromUtf8(sqlite3_errstr(stepped)) + QLatin1Char('.');
+            return nullptr;
+        }
+        if (attempt == kAttempts) {
+            why = QStringLiteral("clerks kept saving, and copying it whole keeps a save waiting longer than %1 "
+                                 "seconds; run it when fewer clerks save.")
+                      .arg(kHoldMilliseconds / 1000.0);
+            return nullptr;
+        }
+        // Started again on an empty file.
+        copy.reset();
+        if (::truncate(QFile::encodeName(temporary).constData(), 0) != 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char('.');
+            return nullptr;
+        }
+    }
 }
 
 } // namespace
@@ -145,25 +287,40 @@ EmbeddedDatabaseCheck CheckEmbeddedDatabase(const QString& path)
     return checkOpened(handle.get(), path);
 }
 
-QString BackUpEmbeddedDatabase(const QString& database, const QString& copy)
+EmbeddedDatabaseCheck BackUpEmbeddedDatabase(
+    const QString& database, const QString& copy, const std::function<bool()>& stopped)
 {
     const QString path = EmbeddedDatabasePath(database);
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("Cannot back up %1: the database file does not exist.").arg(path);
+        return { false, QStringLiteral("Cannot back up %1: the database file does not exist.").arg(path) };
     if (QFileInfo(copy).exists() && QFileInfo(copy).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-        return QStringLiteral("Cannot back up %1 onto itself.").arg(path);
-    QString why;
-    const Handle source = openFile(path, SQLITE_OPEN_READONLY, why);
-    if (!source)
-        return why;
-    return ReplaceFileSafely(copy, [&](const QString& temporary) -> QString {
-        QString opened;
-        Handle destination = openFile(temporary, SQLITE_OPEN_READWRITE, opened);
-        if (!destination)
-            return opened;
-        if (const QString failed = copyPages(source.get(), destination.get()); !failed.isEmpty())
-            return QStringLiteral("Cannot back up %1: %2").arg(path, failed);
-        const EmbeddedDatabaseCheck check = checkOpened(destination.get(), copy);
-        return check.sound ? QString() : check.summary;
+        return { false, QStringLiteral("Cannot back up %1 onto itself.").arg(path) };
+    EmbeddedDatabaseCheck made;
+    const QString failure = ReplaceFileSafely(copy, [&](const QString& temporary) -> QString {
+        const SourceFile file(path);
+        if (!file.isOpen())
+            return QStringLiteral("Cannot open %1: %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        if (!file.readAhead(stopped))
+            return QStringLiteral("Stopped.");
+        QString why;
+        const Handle source = openFile(path, SQLITE_OPEN_READONLY, why);
+        if (!source)
+            return why;
+        LockWait wait { &stopped, {} };
+        sqlite3_busy_handler(source.get(), &waitForLock, &wait);
+        const Handle copied = copyPages(source.get(), file, temporary, stopped, why);
+        if (!copied)
+            return QStringLiteral("Cannot back up %1: %2").arg(path, why);
+        // The check reads the copy alone: the clerks save meanwhile.
+        sqlite3_progress_handler(copied.get(), 1000, &stopWhenAsked, &wait);
+        made = checkOpened(copied.get(), copy);
+        return made.sound ? QString() : made.summary;
     });
+    if (failure.isEmpty())
+        return made;
+    if (isStopped(stopped))
+        return { false,
+            QStringLiteral("The backup of %1 was stopped before its copy was whole; %2 was not changed.")
+                .arg(path, copy) };
+    return { false, failure };
 }

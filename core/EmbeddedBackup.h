@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Copies of an embedded (SQLite) database. A plain file copy taken while a clerk saves can be torn:
 // the pages of an unfinished write, an action without its location, a file that fails its own
-// integrity check. The engine's online backup copies the database page by page under its read
-// lock, starting again when another connection writes meanwhile, so the copy holds one committed
-// state whole while the program goes on working (docs/ADMINISTRATION.md, "Backing up and
-// restoring").
+// integrity check. The backup copies the database page by page under one read transaction, so the
+// copy holds one committed state whole and ends in a time set by the file's size, whatever the
+// clerks save meanwhile; their saves wait for it no longer than half the program's own lock wait
+// (docs/ADMINISTRATION.md, "Backing up and restoring").
 
 // The file of an embedded database as the program names it: an absolute path, or a file name in
 // the program folder's Data/.
@@ -27,7 +29,10 @@ struct EmbeddedDatabaseCheck {
 EmbeddedDatabaseCheck CheckEmbeddedDatabase(const QString& path);
 
 // Copies the database (EmbeddedDatabasePath) to the path as one sound file, owner-only, made beside
-// it and renamed into place once checked (a copy that fails the check, or cannot be made whole,
-// leaves whatever was at the path). Refuses a database that does not exist and a copy onto the
-// database itself. "" on success, else the sentence the user reads.
-QString BackUpEmbeddedDatabase(const QString& database, const QString& copy);
+// it and renamed into place once checked (ReplaceFileSafely: a copy that fails the check, cannot be
+// made whole or is stopped leaves whatever was at the path, and nothing beside it). `stopped` is
+// asked between pieces of the work; once it says so, the backup ends within a moment. Refuses a
+// database that does not exist and a copy onto the database itself. The copy's check when it was
+// made, else not sound with the sentence the user reads.
+EmbeddedDatabaseCheck BackUpEmbeddedDatabase(
+    const QString& database, const QString& copy, const std::function<bool()>& stopped = {});

@@ -26,9 +26,10 @@
 #include <QCommandLineParser>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -82,14 +83,33 @@ static int loadSampleData(const QString& database)
     });
 }
 
+// The signal that asked a backup to stop (Ctrl-C, kill, a closed terminal), 0 while none has.
+static volatile sig_atomic_t g_stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) { g_stopSignal = signal; }
+
 // Copies an embedded database whole while the program may be saving to it, and checks the copy.
+// Stopped by a signal, it removes what it made beside the copy, leaves the copy as it was, and then
+// ends as the signal ends a program, so whoever sent it sees it did.
 static int backUpDatabase(const QString& database, const QString& copy)
 {
-    return runTask("", [&] {
-        if (const QString failure = BackUpEmbeddedDatabase(database, copy); !failure.isEmpty())
-            throw AppError(ErrToReport, failure);
-        QTextStream(stdout) << CheckEmbeddedDatabase(copy).summary << "\n";
+    struct sigaction stop { };
+    stop.sa_handler = noteStopSignal;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP })
+        sigaction(signal, &stop, nullptr);
+    const int code = runTask("", [&] {
+        const EmbeddedDatabaseCheck made = BackUpEmbeddedDatabase(database, copy, [] { return g_stopSignal != 0; });
+        if (!made.sound)
+            throw AppError(ErrToReport, made.summary);
+        QTextStream(stdout) << made.summary << "\n";
     });
+    if (const int signal = g_stopSignal; signal != 0 && code != 0) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    return code;
 }
 
 // Checks a copy of an embedded database (or the database itself) without changing it: exit code 0

@@ -12,6 +12,7 @@
 #include "core/AppError.h"
 #include "core/Connection.h"
 #include "core/EmbeddedBackup.h"
+#include "core/SafeFiles.h"
 #include "core/Schema.h"
 #include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,10 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include <sqlite3.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -445,6 +451,99 @@ TEST_F(BackingUpAServerRoom, ItComesBackWholeOnANewServerUnderEitherName)
     }
 }
 
+// The monthly check of a backup, as the page gives it: the night's dump restored under another
+// name, and on the room and on the copy the changes logged before the dump was taken. A good backup
+// gives the room's line, though the restore has logged a change of its own on the copy since. A
+// stale one, taken of a database the room no longer works in (here the check copy itself, dumped
+// later, as a backup job left pointing at it would), gives fewer, though its dump is as new.
+TEST_F(BackingUpAServerRoom, TheMonthlyCheckTellsAGoodBackupFromAStaleOne)
+{
+    const QString clerk = QStringLiteral("brk_%1_mjones").arg(QCoreApplication::applicationPid());
+    setUpTheRoom("brk", { clerk });
+    ASSERT_FALSE(HasFatalFailure());
+    const QString check = database + QStringLiteral("_check");
+    const ClusterCleanup checkCopy({ check }, {});
+    const QString clerkPassword = QStringLiteral("Clerk1Pass");
+    ASSERT_EQ(RunMainAs(kMain, { QStringLiteral("--add-user"), first, database, clerk }, clerkPassword + '\n', owner,
+                  ownerPassword)
+                  .code,
+        0);
+    const ConnectionTarget room { Engine::PostgreSQL, first, database };
+    auto ownerSession = DatabaseConnection::open(room, Credentials { false, owner, ownerPassword });
+    LoadSampleData(*ownerSession);
+    const int bicycle = itemOf(*ownerSession, "20240307");
+    auto clerkSession = DatabaseConnection::open(room, Credentials { false, clerk, clerkPassword });
+    SaveCustodyAction(*clerkSession, bicycle, QStringLiteral("Stored before the night's backup"));
+    // The copy is restored on the room's own server.
+    places.newPort = places.firstPort;
+    places.newSocket = places.firstSocket;
+    const QString superuser = QStringLiteral("psql -h %1 -p %2 -d postgres -v ON_ERROR_STOP=1 -c ")
+                                  .arg(places.firstSocket)
+                                  .arg(places.firstPort);
+    const QString nightsDump = places.put(QStringLiteral("/srv/backup/bramblecot-$(date +%F).dump"));
+    // A command as the page gives it, run by the owner unless said, with the database and the dump
+    // file given in place of the room's and the night's; what it printed.
+    const auto run = [&](const QString& command, bool asOwner = true) {
+        const CommandRun ran = asOwner ? shell(command, owner, ownerPassword) : shell(command);
+        EXPECT_EQ(ran.code, 0) << command.toStdString() << "\n" << ran.output.toStdString();
+        return ran.output;
+    };
+    const auto pageCommand = [&](const QString& words, const QString& name, const QString& file) {
+        return places.put(page.block(words))
+            .replace(QStringLiteral(" -d %1 ").arg(database), QStringLiteral(" -d %1 ").arg(name))
+            .replace(nightsDump, file);
+    };
+    // The copy made by the superuser, as in step 1, and the dump restored into it.
+    const auto restoreAsCheck = [&](const QString& file) {
+        run(QStringLiteral("createdb -h %1 -p %2 -O %3 %4")
+                .arg(places.firstSocket)
+                .arg(places.firstPort)
+                .arg(owner, check),
+            false);
+        run(pageCommand(QStringLiteral("pg_restore -h db2"), check, file));
+    };
+    // Restored as the copy, the page's two lines (the room's, the copy's), and the copy removed.
+    const auto checkOf = [&](const QString& file) -> QStringList {
+        restoreAsCheck(file);
+        const QString upgrade = places.put(page.block(QStringLiteral("--upgrade-schema db2")));
+        run(upgrade.chopped(database.size()) + check);
+        // When the dump was taken, as pg_restore tells it.
+        const QString listed
+            = run(places.put(page.inSentence(QStringLiteral("pg_restore -l"))).replace(nightsDump, file), false);
+        const QString time
+            = QRegularExpression(QStringLiteral("Archive created at (.+)")).match(listed).captured(1).trimmed();
+        EXPECT_FALSE(time.isEmpty()) << listed.toStdString();
+        const QString counted = run(places.put(page.block(QStringLiteral("FROM DB_Change_Log WHERE"))
+                                                   .replace(QStringLiteral("2026-12-13 01:00:03 CET"), time)));
+        for (const QString& removal :
+            { QStringLiteral("DROP DATABASE bramblecot_check"), QStringLiteral("DROP ROLE bramblecot_check_users") })
+            run(superuser + QLatin1Char('"') + places.put(page.inSentence(removal)) + QLatin1Char('"'), false);
+        return counted.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+
+    // The dump's time is told in whole seconds: the room's changes so far are of an earlier one.
+    QThread::msleep(1100);
+    run(pageCommand(QStringLiteral("pg_dump -h"), database, nightsDump));
+    SaveCustodyAction(*clerkSession, bicycle, QStringLiteral("Stored after the night's backup"));
+    const QStringList good = checkOf(nightsDump);
+    ASSERT_EQ(good.size(), 2) << good.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(good.at(1), good.at(0));
+    EXPECT_GT(good.at(0).section(QLatin1Char('|'), 0, 0).toInt(), 0);
+
+    // A later dump of a database the room has left (the night's room, as a backup job still
+    // pointed at the old server dumps it): newer than the clerk's save since, which it lacks.
+    QThread::msleep(1100);
+    const QString staleDump = folder.filePath(QStringLiteral("stale.dump"));
+    restoreAsCheck(nightsDump);
+    run(pageCommand(QStringLiteral("pg_dump -h"), check, staleDump));
+    ClusterExec({ QStringLiteral("DROP DATABASE %1").arg(check) });
+    const QStringList stale = checkOf(staleDump);
+    ASSERT_EQ(stale.size(), 2) << stale.join(QLatin1Char('\n')).toStdString();
+    EXPECT_NE(stale.at(1), stale.at(0));
+    EXPECT_LT(stale.at(1).section(QLatin1Char('|'), 0, 0).toInt(), stale.at(0).section(QLatin1Char('|'), 0, 0).toInt());
+    EXPECT_LT(stale.at(1).section(QLatin1Char('|'), 1), stale.at(0).section(QLatin1Char('|'), 1));
+}
+
 // A dump taken while the schema is being upgraded can come back unrestorable, and pg_dump says
 // nothing of it: the page's dump stops while an upgrade holds the schema, and an upgrade does not
 // start while a dump runs. Nothing was changed by either.
@@ -501,6 +600,116 @@ TEST_F(BackingUpAServerRoom, ABackupAndASchemaUpgradeNeverOverlap)
     ASSERT_TRUE(dump.waitForFinished(120000));
     EXPECT_EQ(dump.exitCode(), 0) << dump.readAll().toStdString();
     EXPECT_EQ(RunMainAs(kMain, upgrade, {}, owner, password).code, 0);
+}
+
+// A room of some size where clerks keep saving: the sample records, whose bicycle a clerk stores
+// again and again, and a change log of about 40 MB, more than a copy gets through between two of
+// twenty saves a second.
+struct BusyRoom {
+    BusyRoom()
+    {
+        auto owner = database.connect();
+        LoadSampleData(*owner);
+        bicycle = itemOf(*owner, "20240307");
+        sqlite3* handle = nullptr;
+        if (sqlite3_open(QFile::encodeName(path).constData(), &handle) == SQLITE_OK)
+            sqlite3_exec(handle,
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90000) "
+                "INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, DB_Host_Name, "
+                "DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
+                "SELECT 'Item_Actions', i, 'Update', 'mjones', 'desk-3', 'Bramblecot_Main', "
+                "'2026-11-' || printf('%02d', 1 + i % 28) || ' 10:00:00', printf('%.200c', 'o'), "
+                "printf('%.200c', 'n') FROM n",
+                nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+    }
+
+    std::unique_ptr<DatabaseConnection> connect() const { return database.connect(); }
+
+    TestDatabase database { Engine::SQLite };
+    const QString path = database.target().databaseName;
+    int bicycle = 0;
+};
+
+// The custody actions and their locations of the room in the file.
+std::pair<int, int> custodyRows(const QString& file)
+{
+    auto connection = DatabaseConnection::open(
+        ConnectionTarget { Engine::SQLite, QStringLiteral("(local)"), file }, Credentials {});
+    const Recordset counts = connection->executeStatement(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM Item_Actions), (SELECT COUNT(*) FROM Item_Locations)"));
+    return { counts.valueAt(0, 0).toInt(), counts.valueAt(0, 1).toInt() };
+}
+
+// What the backup into `copy` has made beside it so far ("." + its name + ".bramblecot-partial." +
+// ten letters or digits), once it holds at least `bytes`; "" when the backup ended first or nothing
+// came within a minute.
+QString partialCopy(QProcess& backup, const QString& copy, qint64 bytes)
+{
+    const QFileInfo target(copy);
+    const QRegularExpression name(QStringLiteral("^\\.%1\\.bramblecot-partial\\.[A-Za-z0-9]{10}$")
+                                      .arg(QRegularExpression::escape(target.fileName())));
+    QElapsedTimer waited;
+    waited.start();
+    while (backup.state() == QProcess::Running && waited.elapsed() < 60000) {
+        const QFileInfoList entries = target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
+        for (const QFileInfo& entry : entries) {
+            if (name.match(entry.fileName()).hasMatch() && entry.size() >= bytes)
+                return entry.filePath();
+        }
+        QThread::usleep(500);
+    }
+    return {};
+}
+
+// A backup stopped by a signal midway, once ended.
+struct StoppedBackup {
+    std::unique_ptr<QProcess> process;
+    QString partial; // what it had made beside the copy when the signal was sent
+    qint64 endedAfterMs = -1; // from the signal to its end
+};
+
+// Runs the backup into `copy` and sends it the signal once what it makes beside the copy holds
+// `bytes` (and `settleMs` later). The signal can come too late, the copy already whole and in
+// place: the backup then runs again after `reset`, a few times at most.
+StoppedBackup stopMidway(const QString& database, const QString& copy, int signal, qint64 bytes, unsigned long settleMs,
+    const std::function<void()>& reset)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        StoppedBackup stopped { std::make_unique<QProcess>(), {}, -1 };
+        QProcess& backup = *stopped.process;
+        backup.setProcessChannelMode(QProcess::MergedChannels);
+        backup.start(kMain, { QStringLiteral("--backup-database"), database, copy });
+        if (!backup.waitForStarted(30000))
+            break;
+        stopped.partial = partialCopy(backup, copy, bytes);
+        if (!stopped.partial.isEmpty()) {
+            QThread::msleep(settleMs);
+            ::kill(static_cast<pid_t>(backup.processId()), signal);
+        }
+        QElapsedTimer ending;
+        ending.start();
+        backup.waitForFinished(60000);
+        stopped.endedAfterMs = ending.elapsed();
+        if (backup.exitStatus() == QProcess::NormalExit && backup.exitCode() == 0) {
+            reset();
+            continue;
+        }
+        return stopped;
+    }
+    ADD_FAILURE() << "every backup was whole before the signal reached it";
+    return {};
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // The embedded database: one file of one account, backed up with the program's own command while a
@@ -612,6 +821,152 @@ TEST(BackingUpAndRestoring, AnEmbeddedCopyIsOneCommittedStateAndATornOneIsRefuse
         << checked.output.toStdString();
     EXPECT_EQ(RunProgram(kMain, { QStringLiteral("--backup-database"), path, path }).output,
         QStringLiteral("Cannot back up %1 onto itself.\n").arg(path));
+
+    // A backup that fails (of the torn file, which its check refuses) leaves the copy that was at
+    // its path as it was, and nothing beside it.
+    const CommandRun failed = RunProgram(kMain, { QStringLiteral("--backup-database"), torn.fileName(), copy });
+    EXPECT_EQ(failed.code, 1) << failed.output.toStdString();
+    EXPECT_TRUE(fileBytes(copy) == bytes);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList({ QStringLiteral("during.db"), QStringLiteral("torn.db") }));
+}
+
+// Copied in pieces, a page range at a time, the copy started again at every save of another
+// program and under a clerk's saves never ended (a room of 217 MB was still copying after three
+// minutes). It ends now in a time set by the file's size, with one committed state whole, and the
+// clerk's saves meanwhile all succeed, none waiting as long as the program's own lock wait.
+TEST(BackingUpAndRestoring, AnEmbeddedBackupEndsWhileAClerkSavesTwentyTimesASecond)
+{
+    const BusyRoom room;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("Bramblecot-copy.db"));
+    const std::pair<int, int> before = custodyRows(room.path);
+
+    ClerkSaving clerk([&room] { return room.connect(); }, room.bicycle, 20);
+    clerk.waitForSaves(2);
+    const int savedBefore = clerk.saved();
+    QElapsedTimer took;
+    took.start();
+    QProcess backup;
+    backup.setProcessChannelMode(QProcess::MergedChannels);
+    backup.start(kMain, { QStringLiteral("--backup-database"), room.path, copy });
+    const bool ended = backup.waitForStarted(30000) && backup.waitForFinished(60000);
+    const qint64 milliseconds = took.elapsed();
+    const int savedMeanwhile = clerk.saved() - savedBefore;
+    clerk.waitForSaves(2);
+    EXPECT_EQ(clerk.stop(), QString());
+    if (!ended)
+        backup.kill();
+
+    ASSERT_TRUE(ended) << "the backup had not ended after a minute";
+    EXPECT_EQ(backup.exitCode(), 0) << backup.readAll().toStdString();
+    EXPECT_LT(milliseconds, 20000);
+    EXPECT_GE(savedMeanwhile, 2) << "the clerk saved while the room was copied";
+    EXPECT_LT(clerk.longestSave(), DatabaseConnection::LockWaitSeconds * 1000);
+    EXPECT_TRUE(CheckEmbeddedDatabase(copy).sound);
+    // Every save is in the copy whole (the action with its location) or not at all.
+    const std::pair<int, int> copied = custodyRows(copy);
+    EXPECT_EQ(copied.first - before.first, copied.second - before.second);
+    EXPECT_GE(copied.first, before.first + 2);
+    EXPECT_LE(copied.first, custodyRows(room.path).first);
+    EXPECT_EQ(folderEntries(folder.path()), QStringList { QStringLiteral("Bramblecot-copy.db") });
+}
+
+// Ctrl-C, kill and a closed terminal stop a backup where it is: while it copies the room's pages,
+// or while it waits for a unit of work that holds the file. What it made beside the copy goes, the
+// copy of the night before stays as it was, and the program ends as the signal ends a program.
+TEST(BackingUpAndRestoring, AStoppedEmbeddedBackupLeavesNothingAndTheCopyAsItWas)
+{
+    const BusyRoom room;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("Bramblecot-copy.db"));
+    ASSERT_EQ(RunProgram(kMain, { QStringLiteral("--backup-database"), room.path, copy }).code, 0);
+    auto clerk = room.connect();
+    SaveCustodyAction(*clerk, room.bicycle, QStringLiteral("Stored after the night's copy"));
+    const QByteArray nightBefore = fileBytes(copy);
+
+    struct Case {
+        int signal;
+        bool waitingForALock;
+    };
+    for (const Case& stop : { Case { SIGINT, false }, Case { SIGTERM, false }, Case { SIGHUP, true } }) {
+        SCOPED_TRACE(strsignal(stop.signal));
+        // A unit of work of another program that holds the whole file until it ends.
+        sqlite3* holder = nullptr;
+        if (stop.waitingForALock) {
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(room.path).constData(), &holder), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        // Part of the room copied, or the copy's file made and the backup at the lock.
+        const StoppedBackup backup = stopMidway(room.path, copy, stop.signal, stop.waitingForALock ? 0 : 1,
+            stop.waitingForALock ? 300 : 0, [&] { ASSERT_EQ(WriteFileSafely(copy, nightBefore), QString()); });
+        if (holder) {
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        }
+        ASSERT_TRUE(backup.process);
+        // Within a moment: well before the lock wait would have run out.
+        EXPECT_LT(backup.endedAfterMs, stop.waitingForALock ? 3000 : 30000);
+        EXPECT_EQ(backup.process->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QString::fromUtf8(backup.process->readAll()),
+            QStringLiteral("The backup of %1 was stopped before its copy was whole; %2 was not changed.\n")
+                .arg(room.path, copy));
+        EXPECT_EQ(folderEntries(folder.path()), QStringList { QStringLiteral("Bramblecot-copy.db") });
+        EXPECT_TRUE(fileBytes(copy) == nightBefore) << "the copy of the night before is as it was";
+    }
+}
+
+// A backup killed outright (kill -9, the machine switched off) can clean nothing: its part of a copy
+// stays beside the copy. The next backup into the folder removes it, and what other backups cut
+// off so left there (a night's of another date), and nothing else: never a file without the
+// backup's own mark in its name or of another length, a link, a folder, or the file of a backup
+// still under way.
+TEST(BackingUpAndRestoring, WhatAKilledBackupLeftGoesWithTheNextAndNothingElse)
+{
+    const BusyRoom room;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QStringLiteral("Bramblecot-copy.db"));
+    const StoppedBackup backup = stopMidway(room.path, copy, SIGKILL, 1, 0, [&copy] { QFile::remove(copy); });
+    const QString partial = backup.partial;
+    ASSERT_GT(QFileInfo(partial).size(), 0) << "the killed backup left part of a copy";
+    EXPECT_FALSE(QFileInfo::exists(copy));
+
+    const auto at = [&folder](const char* name) { return folder.filePath(QString::fromLatin1(name)); };
+    const QStringList leftovers { partial, at(".Bramblecot-2026-12-12.db.bramblecot-partial.Zz9Yy8Xx7W") };
+    const QStringList others {
+        at(".Bramblecot-copy.db.aB3dE5fG7h"), // without the backup's mark: someone else's hidden copy
+        at(".Bramblecot-copy.db.bramblecot-partial.a1B2c3"), // six
+        at(".Bramblecot-copy.db.bramblecot-partial.a1B2c3d4e5f"), // eleven
+        at(".Bramblecot-copy.db.bramblecot-partial.a1-2c3d4e5"), // not a letter or digit
+        at("Bramblecot-copy.db.bramblecot-partial.a1B2c3d4e5"), // no leading dot
+        at(".Bramblecot-copy.db.bramblecot-partial.a1B2c3d4e5.bak"),
+    };
+    for (const QString& path : leftovers.mid(1) + others) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a piece of a copy");
+    }
+    // Named as a leftover but a link, a folder, or held by a backup that is still writing it.
+    const QString link = at(".Bramblecot-copy.db.bramblecot-partial.Link012345");
+    ASSERT_TRUE(QFile::link(room.path, link));
+    const QString subfolder = at(".Bramblecot-copy.db.bramblecot-partial.Dir0123456");
+    ASSERT_TRUE(QDir().mkpath(subfolder));
+    const QString held = at(".Bramblecot-copy.db.bramblecot-partial.Held012345");
+    QFile heldFile(held);
+    ASSERT_TRUE(heldFile.open(QIODevice::WriteOnly));
+    ASSERT_EQ(::flock(heldFile.handle(), LOCK_EX), 0);
+
+    const CommandRun next = RunProgram(kMain, { QStringLiteral("--backup-database"), room.path, copy });
+    heldFile.close();
+    EXPECT_EQ(next.code, 0) << next.output.toStdString();
+    EXPECT_TRUE(CheckEmbeddedDatabase(copy).sound);
+    for (const QString& path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : others + QStringList { subfolder, held })
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -235,16 +239,27 @@ SecondCluster::~SecondCluster()
             { QStringLiteral(BRAMBLECOT_PG_CLUSTER_SCRIPT), QStringLiteral("stop"), m_base, m_owner });
 }
 
-ClerkSaving::ClerkSaving(std::function<std::unique_ptr<DatabaseConnection>()> connect, int item)
+ClerkSaving::ClerkSaving(std::function<std::unique_ptr<DatabaseConnection>()> connect, int item, int perSecond)
 {
-    m_thread = std::thread([this, connect = std::move(connect), item] {
+    m_thread = std::thread([this, connect = std::move(connect), item, perSecond] {
         try {
             std::unique_ptr<DatabaseConnection> connection = connect();
+            auto next = std::chrono::steady_clock::now();
             while (!m_stop.load()) {
+                QElapsedTimer saving;
+                saving.start();
                 SaveCustodyAction(*connection, item, QStringLiteral("Saved while the room was copied"));
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                ++m_saved;
-                m_changed.notify_all();
+                const qint64 took = saving.elapsed();
+                {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    ++m_saved;
+                    m_longest = std::max(m_longest, took);
+                    m_changed.notify_all();
+                }
+                if (perSecond > 0) {
+                    next += std::chrono::microseconds(1000000 / perSecond);
+                    std::this_thread::sleep_until(next);
+                }
             }
         } catch (const std::exception& error) {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -268,6 +283,12 @@ int ClerkSaving::saved()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_saved;
+}
+
+qint64 ClerkSaving::longestSave()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_longest;
 }
 
 QString ClerkSaving::stop()

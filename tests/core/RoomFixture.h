@@ -91,8 +91,9 @@ private:
 // until stopped: something else then happens while a save is under way.
 class ClerkSaving {
 public:
-    // `connect` opens the clerk's connection (in the clerk's thread).
-    ClerkSaving(std::function<std::unique_ptr<DatabaseConnection>()> connect, int item);
+    // `connect` opens the clerk's connection (in the clerk's thread). The saves follow one another
+    // at once, or `perSecond` of them a second.
+    ClerkSaving(std::function<std::unique_ptr<DatabaseConnection>()> connect, int item, int perSecond = 0);
     ~ClerkSaving();
     ClerkSaving(const ClerkSaving&) = delete;
     ClerkSaving& operator=(const ClerkSaving&) = delete;
@@ -102,12 +103,15 @@ public:
     // Stops after the save under way; the failure that stopped the clerk, if any.
     QString stop();
     int saved();
+    // The longest one save took, waits for locks included, in milliseconds.
+    qint64 longestSave();
 
 private:
     std::atomic<bool> m_stop { false };
     std::mutex m_mutex;
     std::condition_variable m_changed;
     int m_saved = 0;
+    qint64 m_longest = 0;
     bool m_failed = false;
     QString m_failure;
     std::thread m_thread;
