@@ -217,26 +217,6 @@ private:
     QFile m_file;
 };
 
-// Removes the file when it is what an install cut off left: a regular file of this user, not a
-// link, that no running loader holds locked, still under the name it was found by.
-bool removeIfLeftover(const QString& path)
-{
-    const QByteArray native = QFile::encodeName(path);
-    struct stat named { };
-    if (::lstat(native.constData(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
-        return false;
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat opened { };
-    bool removed = false;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && ::lstat(native.constData(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-        removed = ::unlink(native.constData()) == 0;
-    ::close(fd);
-    return removed;
-}
-
 // The mode of a regular file already at the path (not through a link), if there is one.
 std::optional<mode_t> modeOf(const QString& path)
 {
@@ -273,7 +253,7 @@ QStringList RemoveStagingLeftovers(const QString& folder, const QStringList& fil
         if (!names.contains(name) || !isStagingName(entry, name))
             continue;
         const QString path = dir.filePath(entry);
-        if (removeIfLeftover(path))
+        if (RemoveUnheldFile(path))
             removed.append(path);
     }
     return removed;
