@@ -1,7 +1,10 @@
 -- The employees whose person's first and last names and whose payroll number begin with the given
 -- texts ("%" and "_" act as wildcards), every criterion optional; first column the identity.
 -- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
--- The people are found by their names' indexes, then their employees.
+-- The people are found by their names' indexes, then their employees. Each employee's person is
+-- joined by a range of one value, which only a look-up for each employee can join: an equality
+-- would let the server walk the people by their identities up to the last employee's, most of the
+-- people where employees were added late.
 -- @param First_Name text
 -- @param Last_Name text
 -- @param Payroll_Number text
@@ -15,7 +18,7 @@ SELECT e.Employee_ID AS "Employee_ID",
        e.Badge_Number AS "Badge Number",
        e.Employed_Since AS "Employed Since"
 FROM Employees e
-LEFT JOIN People p ON p.Person_ID = e.Person_ID
+LEFT JOIN People p ON p.Person_ID >= e.Person_ID AND p.Person_ID <= e.Person_ID
 LEFT JOIN Employee_Categories c ON c.Employee_Category_ID = e.Employee_Category_ID
 LEFT JOIN Ranks r ON r.Rank_ID = e.Rank_ID
 WHERE (:First_Name IS NULL OR e.Person_ID IN (
