@@ -62,7 +62,7 @@ TEST_P(TypingReads, NoKeystrokeInARoomPickerReadsMoreThanAPageOfAnyRoomTable)
         for (zComboBoxText* picker : RoomPickersOf(window)) {
             const std::string where = (windowName + QStringLiteral(", ") + PickerName(picker)).toStdString();
             EnterPicker(picker);
-            std::vector<PickerText> texts = ClerkTexts(picker);
+            std::vector<PickerText> texts = ClerkTexts(picker, true);
             const std::vector<PickerText> odd = OddTexts();
             texts.insert(texts.end(), odd.begin(), odd.end());
             size_t statementsSeen = 0;

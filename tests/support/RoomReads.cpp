@@ -31,16 +31,18 @@ bool IsRoomTable(const QString& name) { return RoomTables().contains(name, Qt::C
 
 TableRows ServerTableRows()
 {
+    // Asked after every statement of a step: only the room tables are looked at.
+    static const QString names
+        = QStringLiteral("'") + RoomTables().join(QStringLiteral("', '")).toLower() + QStringLiteral("'");
     TableRows rows;
     const Recordset counts = DBConnection()->executeStatement(QStringLiteral(
         "SELECT c.relname, pg_stat_get_xact_tuples_returned(c.oid) + COALESCE((SELECT "
         "SUM(pg_stat_get_xact_tuples_returned(i.indexrelid)) FROM pg_index i WHERE i.indrelid = c.oid), 0) "
-        "FROM pg_class c WHERE c.relkind = 'r' AND c.relnamespace = to_regnamespace(current_schema())"));
-    for (int row = 0; row < counts.recordCount(); ++row) {
-        const QString table = counts.valueAt(row, 0).toString();
-        if (IsRoomTable(table))
-            rows[table.toLower()] = counts.valueAt(row, 1).toLongLong();
-    }
+        "FROM pg_class c WHERE c.relkind = 'r' AND c.relnamespace = to_regnamespace(current_schema()) "
+        "AND c.relname IN (%1)")
+                                                                  .arg(names));
+    for (int row = 0; row < counts.recordCount(); ++row)
+        rows[counts.valueAt(row, 0).toString().toLower()] = counts.valueAt(row, 1).toLongLong();
     return rows;
 }
 
@@ -77,14 +79,14 @@ std::optional<std::pair<QString, int>> FirstListed(zComboBoxText* picker)
 
 } // namespace
 
-std::vector<PickerText> ClerkTexts(zComboBoxText* picker)
+std::vector<PickerText> ClerkTexts(zComboBoxText* picker, bool entryWhole)
 {
     std::vector<PickerText> texts;
     const auto first = FirstListed(picker);
-    if (first) {
+    if (first)
         texts.push_back({ QStringLiteral("a common start"), first->first.left(6) });
+    if (first && entryWhole)
         texts.push_back({ QStringLiteral("an entry whole"), first->first });
-    }
     if (!picker->RecordCodePrefix().isNull())
         texts.push_back(
             { QStringLiteral("a record code"), RecordCodeText(picker->RecordCodePrefix(), first ? first->second : 1) });
