@@ -12,8 +12,6 @@
 #include "list_controls/zComboBoxText.h"
 #include "support/PromptRecorder.h"
 
-#include <QComboBox>
-
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -13,8 +13,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-#include <optional>
+#include <map>
 #include <utility>
+#include <vector>
 
 const QStringList& RoomTables()
 {
@@ -66,15 +67,30 @@ std::vector<zComboBoxText*> RoomPickersOf(QWidget* window)
 
 namespace {
 
-// The first record of the page the picker's list opens on ("<All>" is none), or none.
-std::optional<std::pair<QString, int>> FirstListed(zComboBoxText* picker)
+// The records of the page the picker's list opens on ("<All>" is none).
+std::vector<std::pair<QString, int>> FirstPage(zComboBoxText* picker)
 {
     picker->combo()->showPopup();
     picker->combo()->hidePopup();
+    std::vector<std::pair<QString, int>> page;
     for (int row = 0; row < picker->ListCount(); ++row)
         if (picker->ListIdentity(row) > 0)
-            return std::make_pair(picker->ListText(row), picker->ListIdentity(row));
-    return std::nullopt;
+            page.emplace_back(picker->ListText(row), picker->ListIdentity(row));
+    return page;
+}
+
+// The start of six characters that the most entries of the page share (the first such): the start
+// of thousands of records in a room, where the first entry may be one of a few.
+QString CommonStart(const std::vector<std::pair<QString, int>>& page)
+{
+    std::map<QString, int> shared;
+    for (const auto& [text, identity] : page)
+        ++shared[text.left(6)];
+    QString common;
+    for (const auto& [text, identity] : page)
+        if (common.isNull() || shared[text.left(6)] > shared[common])
+            common = text.left(6);
+    return common;
 }
 
 } // namespace
@@ -82,14 +98,14 @@ std::optional<std::pair<QString, int>> FirstListed(zComboBoxText* picker)
 std::vector<PickerText> ClerkTexts(zComboBoxText* picker, bool entryWhole)
 {
     std::vector<PickerText> texts;
-    const auto first = FirstListed(picker);
-    if (first)
-        texts.push_back({ QStringLiteral("a common start"), first->first.left(6) });
-    if (first && entryWhole)
-        texts.push_back({ QStringLiteral("an entry whole"), first->first });
+    const std::vector<std::pair<QString, int>> page = FirstPage(picker);
+    if (!page.empty())
+        texts.push_back({ QStringLiteral("a common start"), CommonStart(page) });
+    if (!page.empty() && entryWhole)
+        texts.push_back({ QStringLiteral("an entry whole"), page.front().first });
     if (!picker->RecordCodePrefix().isNull())
-        texts.push_back(
-            { QStringLiteral("a record code"), RecordCodeText(picker->RecordCodePrefix(), first ? first->second : 1) });
+        texts.push_back({ QStringLiteral("a record code"),
+            RecordCodeText(picker->RecordCodePrefix(), page.empty() ? 1 : page.front().second) });
     texts.push_back({ QStringLiteral("a number"), QStringLiteral("1000") });
     texts.push_back({ QStringLiteral("a name beyond ASCII"), QStringLiteral("Ölund") });
     texts.push_back({ QStringLiteral("a name beyond ASCII"), QStringLiteral("ölund") });

@@ -41,11 +41,12 @@ struct PickerText {
     bool pasted = false;
 };
 
-// The texts typed into every room picker at any size: the start of an entry the first page shows
-// (one to six characters), where the picker takes record codes the code of that entry's record (its
-// prefix on the way), a number thousands of records share, and a name beyond ASCII in both letter
-// cases; with `entryWhole` that entry whole too (the exact look-up of a typed text). Opens the
-// picker's list once to see the first page.
+// The texts typed into every room picker at any size: the start of six characters that the most
+// entries of the first page share (typed key by key: one to six characters of a start thousands of
+// records share in a room), where the picker takes record codes the code of the first entry's
+// record (its prefix on the way), a number thousands of records share, and a name beyond ASCII in
+// both letter cases; with `entryWhole` the first entry whole too (the exact look-up of a typed
+// text). Opens the picker's list once to see the first page.
 std::vector<PickerText> ClerkTexts(zComboBoxText* picker, bool entryWhole);
 
 // What no typing may make unbounded however odd: 200 characters, blanks only, LIKE's and SQL's
