@@ -3,7 +3,8 @@
 // Every registered window of the program opened on a room as a clerk opens it: a record window new
 // and for edit of a record of the room, any other as the menu opens it; each as the first opening
 // of a session (a program connection opened anew, no list kept) and again with what that opening
-// kept. Part of large_room_bench, which builds the rooms.
+// kept. Part of large_room_bench, which builds the rooms; the typing into the room pickers
+// (PickerTypings.h) opens its windows and judges its keystrokes the same way.
 
 #include "core/Connection.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
