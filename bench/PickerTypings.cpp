@@ -68,6 +68,31 @@ Keystroke timeKeystroke(const std::function<void()>& key, bool counted)
     return stroke;
 }
 
+// Types the text into the picker as a clerk does, key by key (a pasted text in one keystroke), then
+// leaves the field; each keystroke goes to `note` with its place in the text (the field left one
+// past the last) and the text up to it. A keystroke slower than kStopNs ends the text there. The
+// slowest keystroke's time.
+qint64 typeText(zComboBoxText* picker, const PickerText& text, bool counted,
+    const std::function<void(qsizetype, const QString&, const Keystroke&)>& note)
+{
+    qint64 slowest = 0;
+    const auto noted = [&](qsizetype at, const QString& shown, const Keystroke& stroke) {
+        note(at, shown, stroke);
+        slowest = std::max(slowest, stroke.ns);
+    };
+    EnterPicker(picker);
+    if (text.pasted) {
+        noted(0, text.text.left(16) + QStringLiteral("... (pasted)"),
+            timeKeystroke([&] { PasteInto(picker, text.text); }, counted));
+    } else {
+        for (qsizetype at = 0; at < text.text.size() && slowest <= kStopNs; ++at)
+            noted(at, text.text.left(at + 1), timeKeystroke([&] { PressKey(picker, text.text.at(at)); }, counted));
+    }
+    noted(
+        text.text.size(), text.text + QStringLiteral(" (left)"), timeKeystroke([&] { LeavePicker(picker); }, counted));
+    return slowest;
+}
+
 } // namespace
 
 void TimePickerTypings(const char* engine, const char* logOn, const std::vector<WindowRoom>& rooms, int repeats)
@@ -75,16 +100,26 @@ void TimePickerTypings(const char* engine, const char* logOn, const std::vector<
     if (rooms.empty())
         return;
     CloseWindows();
-    // The windows with a picker over a room's records, as the first room shows them: record windows
-    // new, the others as the menu opens them.
+    // The windows with a picker over a room's records, as the first room shows them (record windows
+    // new, the others as the menu opens them), and the texts each of their pickers is given, from
+    // the first page of its list there: the same texts in every room, so a keystroke's growth is
+    // that of the same text in a larger room.
     std::vector<WindowOpening> typed;
+    std::vector<std::vector<std::vector<PickerText>>> textsOf; // window -> picker -> texts
     OpenSession(rooms.front());
     for (const WindowOpening& opening : RoomOpenings()) {
         if (opening.how != QLatin1String("new") && opening.how != QLatin1String("opened"))
             continue;
         DataWindow* window = OpenWindow(opening);
-        if (window && !RoomPickersOf(window).empty())
+        const std::vector<zComboBoxText*> pickers = window ? RoomPickersOf(window) : std::vector<zComboBoxText*>();
+        if (!pickers.empty()) {
             typed.push_back(opening);
+            auto& texts = textsOf.emplace_back();
+            for (zComboBoxText* picker : pickers) {
+                EnterPicker(picker);
+                texts.push_back(ClerkTexts(picker, false));
+            }
+        }
         CloseWindows();
     }
     std::printf("\n%s as the %s: typing into the room pickers of %zu windows in %zu rooms, best of %d\n", engine, logOn,
@@ -102,15 +137,12 @@ void TimePickerTypings(const char* engine, const char* logOn, const std::vector<
                 const std::vector<zComboBoxText*> pickers
                     = window ? RoomPickersOf(window) : std::vector<zComboBoxText*>();
                 const double scale = rooms[r].scale;
-                for (size_t p = 0; p < pickers.size(); ++p) {
+                for (size_t p = 0; p < pickers.size() && p < textsOf[w].size(); ++p) {
                     zComboBoxText* picker = pickers[p];
-                    EnterPicker(picker);
-                    const std::vector<PickerText> texts = ClerkTexts(picker, false);
+                    const std::vector<PickerText>& texts = textsOf[w][p];
                     for (size_t t = 0; t < texts.size(); ++t) {
                         if (once.count({ w, r, p, t }))
                             continue;
-                        const PickerText& text = texts[t];
-                        qint64 slowest = 0;
                         const auto note = [&](qsizetype at, const QString& shown, const Keystroke& stroke) {
                             KeystrokeFigures& figures
                                 = gKeystrokes[{ engine, logOn, windowName, picker->objectName(), t, at }];
@@ -125,20 +157,8 @@ void TimePickerTypings(const char* engine, const char* logOn, const std::vector<
                             }
                             if (stroke.ns > kStopNs)
                                 figures.stopped.insert(scale);
-                            slowest = std::max(slowest, stroke.ns);
                         };
-                        EnterPicker(picker);
-                        const bool counted = repeat == 0;
-                        if (text.pasted) {
-                            note(0, text.text.left(16) + QStringLiteral("... (pasted)"),
-                                timeKeystroke([&] { PasteInto(picker, text.text); }, counted));
-                        } else {
-                            for (qsizetype at = 0; at < text.text.size() && slowest <= kStopNs; ++at)
-                                note(at, text.text.left(at + 1),
-                                    timeKeystroke([&] { PressKey(picker, text.text.at(at)); }, counted));
-                        }
-                        note(text.text.size(), text.text + QStringLiteral(" (left)"),
-                            timeKeystroke([&] { LeavePicker(picker); }, counted));
+                        const qint64 slowest = typeText(picker, texts[t], repeat == 0, note);
                         if (slowest > kOnceNs)
                             once.insert({ w, r, p, t });
                     }

@@ -15,7 +15,7 @@
 
 // Times every keystroke in each room, the best of `repeats`: each repeat opens every window with a
 // room picker once in turn, in each room right after the other, and types every text into each of
-// its room pickers. `logOn` names who is logged on (the rooms' credentials) in the table. A
+// its room pickers, the texts taken from the first room's first pages. `logOn` names who is logged on (the rooms' credentials) in the table. A
 // keystroke slower than a few seconds ends its text in that room: the rest of it, and its repeats,
 // would cost minutes and say no more.
 void TimePickerTypings(const char* engine, const char* logOn, const std::vector<WindowRoom>& rooms, int repeats);
