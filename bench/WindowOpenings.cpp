@@ -38,23 +38,17 @@ public:
 };
 KeepingPrompt* gPrompt = nullptr;
 
-struct Opening {
-    QString window;
-    QString how; // "new", "edit", "opened", or "report" (the report viewer)
-    int identity = 0; // the record for edit; the item of the report
-};
-
 // The best time of each opening at each scale: (engine, window, how, session) -> scale -> ns.
 using OpeningKey = std::tuple<std::string, QString, QString, QString>;
 std::map<OpeningKey, std::map<double, double>> gBest;
 std::vector<QString> gNotOpened;
 std::set<QString> gSaid;
 
-// Every registered window's openings on this room: a record window new and for edit of its table's
-// newest row, any other as the menu opens it.
-std::vector<Opening> RoomOpenings()
+} // namespace
+
+std::vector<WindowOpening> RoomOpenings()
 {
-    std::vector<Opening> all;
+    std::vector<WindowOpening> all;
     for (const QString& name : FormRegistry::names()) {
         // The web page viewer shows a page it is given, through a plugin of its own.
         if (name == QLatin1String("frmwebbrowser"))
@@ -86,7 +80,7 @@ std::vector<Opening> RoomOpenings()
     return all;
 }
 
-void CloseAll()
+void CloseWindows()
 {
     for (QWidget* window : LoadedWindows())
         UnloadWithoutQuestion(window);
@@ -94,8 +88,7 @@ void CloseAll()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The window opened, shown and idle; null when it did not open.
-DataWindow* Open(const Opening& opening)
+DataWindow* OpenWindow(const WindowOpening& opening)
 {
     DataWindow* opened = nullptr;
     if (opening.how == QLatin1String("new"))
@@ -118,17 +111,25 @@ DataWindow* Open(const Opening& opening)
     return opened;
 }
 
+void OpenSession(const WindowRoom& room)
+{
+    SetDBConnection(DatabaseConnection::open(room.target, room.credentials));
+    SharedPickerLists::clear();
+}
+
+namespace {
+
 // One timed opening, closed again untimed; false (and said once) when the window did not open.
-bool TimeOpening(const Opening& opening, qint64& ns)
+bool TimeOpening(const WindowOpening& opening, qint64& ns)
 {
     gPrompt->last.clear();
     DataWindow* opened = nullptr;
     try {
-        ns = TimeOnce([&] { opened = Open(opening); });
+        ns = TimeOnce([&] { opened = OpenWindow(opening); });
     } catch (const std::exception& error) {
         gPrompt->last = QString::fromLocal8Bit(error.what());
     }
-    CloseAll();
+    CloseWindows();
     // A box while opening is a window that opened with a fault, or did not open.
     const QString said = gPrompt->last.isEmpty() ? QStringLiteral("(no message)") : gPrompt->last.simplified();
     if (opened && gPrompt->last.isEmpty())
@@ -154,19 +155,14 @@ void TimeWindowOpenings(const char* engine, const std::vector<WindowRoom>& rooms
     auto prompt = std::make_unique<KeepingPrompt>();
     gPrompt = prompt.get();
     Platform::setPrompt(std::move(prompt));
-    CloseAll();
-    // A fresh program's session: its connection just opened, no list kept from an earlier window.
-    const auto newSession = [](const WindowRoom& room) {
-        SetDBConnection(DatabaseConnection::open(room.target, Credentials {}));
-        SharedPickerLists::clear();
-    };
+    CloseWindows();
     // Each room's openings (its own records for edit), in the order of the first room's.
-    std::vector<std::map<std::pair<QString, QString>, Opening>> byRoom;
+    std::vector<std::map<std::pair<QString, QString>, WindowOpening>> byRoom;
     std::vector<std::pair<QString, QString>> order;
     for (const WindowRoom& room : rooms) {
-        newSession(room);
+        OpenSession(room);
         auto& openings = byRoom.emplace_back();
-        for (const Opening& opening : RoomOpenings()) {
+        for (const WindowOpening& opening : RoomOpenings()) {
             const auto key = std::make_pair(opening.window, opening.how);
             if (byRoom.size() == 1)
                 order.push_back(key);
@@ -185,7 +181,7 @@ void TimeWindowOpenings(const char* engine, const std::vector<WindowRoom>& rooms
                 const auto found = byRoom[r].find(order[i]);
                 if (found == byRoom[r].end())
                     continue;
-                newSession(rooms[r]);
+                OpenSession(rooms[r]);
                 // The second opening finds what the first kept.
                 for (const bool kept : { false, true }) {
                     qint64 ns = 0;
@@ -211,61 +207,65 @@ void PrintWindowOpenings(double limitMs, double growthLimit)
 {
     if (gBest.empty())
         return;
-    double first = 0;
-    double last = 0;
-    for (const auto& [key, byScale] : gBest) {
-        first = first == 0 ? byScale.begin()->first : std::min(first, byScale.begin()->first);
-        last = std::max(last, byScale.rbegin()->first);
-    }
+    const auto [first, last] = OutermostScales(
+        gBest, [](const auto& byScale) -> const auto& { return byScale; });
     std::printf("\nWindow openings, best time in ms at scale %g and %g (judged: <= %g ms at scale %g, <= %.1fx the "
                 "time at scale %g)\n",
         first, last, limitMs, last, growthLimit, first);
     std::printf("%-10s %-22s %-6s %-5s %9s %9s %7s  %-6s %s\n", "engine", "window", "how", "lists", "first", "last",
         "growth", "limit", "growth");
-    // Per engine: openings, over the limit, grown past the growth limit, the slowest at the last scale.
-    struct Summary {
-        int openings = 0;
-        int slow = 0;
-        int grown = 0;
-        double slowestMs = 0;
-        QString slowest;
-        double mostGrowth = 0;
-        QString mostGrown;
-    };
-    std::map<std::string, Summary> summaries;
+    std::map<std::string, JudgedTable> tables;
     for (const auto& [key, byScale] : gBest) {
         const auto& [engine, window, how, session] = key;
-        const auto a = byScale.find(first);
-        const auto b = byScale.find(last);
-        const double lastMs = b == byScale.end() ? -1 : b->second / 1e6;
-        const bool growthKnown = a != byScale.end() && b != byScale.end() && first != last && a->second > 0;
-        const double growth = growthKnown ? b->second / a->second : 0;
-        const bool withinLimit = lastMs >= 0 && lastMs <= limitMs;
-        const bool withinGrowth = !growthKnown || growth <= growthLimit;
-        const QString name = window + QLatin1Char(' ') + how + QLatin1Char(' ') + session;
-        Summary& summary = summaries[engine];
-        ++summary.openings;
-        summary.slow += withinLimit ? 0 : 1;
-        summary.grown += withinGrowth ? 0 : 1;
-        if (lastMs > summary.slowestMs) {
-            summary.slowestMs = lastMs;
-            summary.slowest = name;
-        }
-        if (growth > summary.mostGrowth) {
-            summary.mostGrowth = growth;
-            summary.mostGrown = name;
-        }
+        const ScaleJudgement judged = JudgeAtScales(byScale, first, last, limitMs, growthLimit);
+        tables[engine].add(window + QLatin1Char(' ') + how + QLatin1Char(' ') + session, judged);
         std::printf("%-10s %-22s %-6s %-5s %9.2f %9.2f %7s  %-6s %s\n", engine.c_str(), qPrintable(window),
-            qPrintable(how), qPrintable(session), a == byScale.end() ? -1.0 : a->second / 1e6, lastMs,
-            growthKnown ? qPrintable(QString::number(growth, 'f', 2)) : "-", withinLimit ? "met" : "missed",
-            growthKnown ? (withinGrowth ? "met" : "missed") : "-");
+            qPrintable(how), qPrintable(session), judged.firstMs, judged.lastMs,
+            judged.growthKnown ? qPrintable(QString::number(judged.growth, 'f', 2)) : "-",
+            judged.withinLimit ? "met" : "missed", judged.growthKnown ? (judged.withinGrowth ? "met" : "missed") : "-");
     }
-    for (const auto& [engine, summary] : summaries)
-        std::printf("(%s: %d openings, %d over %g ms at scale %g, %d grown more than %.1fx; slowest %s, %.2f ms; most "
-                    "grown %s, %.2fx)\n",
-            engine.c_str(), summary.openings, summary.slow, limitMs, last, summary.grown, growthLimit,
-            qPrintable(summary.slowest), summary.slowestMs, qPrintable(summary.mostGrown), summary.mostGrowth);
+    for (const auto& [engine, table] : tables)
+        table.print(engine, "openings", limitMs, last, growthLimit);
     std::printf("(%zu openings did not open)\n", gNotOpened.size());
 }
 
 const std::vector<QString>& WindowsNotOpened() { return gNotOpened; }
+
+ScaleJudgement JudgeAtScales(
+    const std::map<double, double>& nsByScale, double first, double last, double limitMs, double growthLimit)
+{
+    ScaleJudgement judged;
+    const auto a = nsByScale.find(first);
+    const auto b = nsByScale.find(last);
+    judged.firstMs = a == nsByScale.end() ? -1 : a->second / 1e6;
+    judged.lastMs = b == nsByScale.end() ? -1 : b->second / 1e6;
+    judged.growthKnown = a != nsByScale.end() && b != nsByScale.end() && first != last && a->second > 0;
+    judged.growth = judged.growthKnown ? b->second / a->second : 0;
+    judged.withinLimit = judged.lastMs >= 0 && judged.lastMs <= limitMs;
+    judged.withinGrowth = !judged.growthKnown || judged.growth <= growthLimit;
+    return judged;
+}
+
+void JudgedTable::add(const QString& name, const ScaleJudgement& judged)
+{
+    ++m_lines;
+    m_slow += judged.withinLimit ? 0 : 1;
+    m_grown += judged.withinGrowth ? 0 : 1;
+    if (judged.lastMs > m_slowestMs) {
+        m_slowestMs = judged.lastMs;
+        m_slowest = name;
+    }
+    if (judged.growth > m_mostGrowth) {
+        m_mostGrowth = judged.growth;
+        m_mostGrown = name;
+    }
+}
+
+void JudgedTable::print(
+    const std::string& what, const char* lines, double limitMs, double last, double growthLimit) const
+{
+    std::printf("(%s: %d %s, %d over %g ms at scale %g, %d grown more than %.1fx; slowest %s, %.2f ms; most grown %s, "
+                "%.2fx)\n",
+        what.c_str(), m_lines, lines, m_slow, limitMs, last, m_grown, growthLimit, qPrintable(m_slowest), m_slowestMs,
+        qPrintable(m_mostGrown), m_mostGrowth);
+}

@@ -33,11 +33,17 @@
 // judges each against 100 ms at the last scale and 1.2x its time at the first. A window that does
 // not open is named with its message; the smoke run fails for one.
 //
+// Then every picker over a room's records, in every window that has one, is typed into as a clerk
+// types (PickerTypings.h), key by key, on both engines, on PostgreSQL as the owner and as a clerk
+// made as --add-user makes one; each keystroke is judged as an opening is, beside the rows it gave
+// and the server read. The rooms' newest people have names beyond ASCII, every second employee is
+// one of them, and some items and bins are added after every other record.
+//
 //   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only]
-//                    [--windows-only] [--keep] [--smoke]
+//                    [--windows-only] [--typing-only] [--keep] [--smoke]
 //
 // "--grid-only" builds the room and measures only the memory a grid of 100,000 items holds.
-// "--windows-only" builds the room and opens only the windows.
+// "--windows-only" builds the room and opens only the windows; "--typing-only" types only.
 // "--keep" leaves each room in place (the SQLite file in the current folder, the PostgreSQL
 // database on the cluster), named on the output, to look at plans with sqlite3 or psql.
 //
@@ -46,6 +52,7 @@
 
 #include "BenchCluster.h"
 #include "BenchFixture.h"
+#include "PickerTypings.h"
 #include "WindowOpenings.h"
 #include "apps/ProgramWindows.h"
 #include "core/AppInfo.h"
@@ -121,6 +128,9 @@ struct Room {
         itemFiles = n(100000);
     }
     int locations() const { return rooms + shelves + bins; }
+    // Items and bins added after every other record of the room (their identities the highest).
+    int lateItems() const { return std::max(1, items / 1000); }
+    int lateBins() const { return std::max(1, bins / 100); }
     // The case and item the steps open, and the item of the reports (the next of that case) with
     // the batches that hold it and its case.
     int stepCase() const { return cases / 2 + 1; }
@@ -175,10 +185,20 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                            "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
                            "SELECT 'Store', 'Stored', 'STORE', 2, DB_Table_ID FROM DB_Tables "
                            "WHERE DB_Table_Name = 'Item_Locations'"));
+    // The newest people (one in a hundred) have names beyond ASCII, for a typed one to find.
+    const int beyondAscii = std::min(room.people, std::max(6, room.people / 100));
     run(db, QStringLiteral("INSERT INTO People (First_Name, Last_Name) SELECT 'First ' || n, 'Last ' || n FROM %1")
-                .arg(d.series(room.people)));
-    run(db, QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) SELECT %1, n FROM %2")
-                .arg(d.code(QStringLiteral("P"), QStringLiteral("n"), 5), d.series(std::min(room.employees, room.people))));
+                .arg(d.series(room.people - beyondAscii)));
+    run(db, QStringLiteral("INSERT INTO People (First_Name, Last_Name) SELECT CASE n % 6 WHEN 0 THEN 'Hans' "
+                           "WHEN 1 THEN 'Øyvind' WHEN 2 THEN 'Łukasz' WHEN 3 THEN 'Ελένη' WHEN 4 THEN 'Иван' "
+                           "ELSE 'Åsa' END, CASE n % 6 WHEN 0 THEN 'Müller' WHEN 1 THEN 'Berg' WHEN 2 THEN 'Nowak' "
+                           "WHEN 3 THEN 'Παπαδοπούλου' WHEN 4 THEN 'Иванов' ELSE 'Ölund' END FROM %1")
+                .arg(d.series(beyondAscii)));
+    // Every second employee is one of the newest people, as a room's newest hires are.
+    run(db, QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) "
+                           "SELECT %1, CASE WHEN n % 2 = 0 THEN %2 + 1 - n / 2 ELSE n END FROM %3")
+                .arg(d.code(QStringLiteral("P"), QStringLiteral("n"), 5), at(room.people),
+                    d.series(std::min(room.employees, room.people))));
     // Rooms, then shelves in the rooms, then bins on the shelves.
     run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) SELECT 'Room ' || n, %1 FROM %2")
                 .arg(d.code(QStringLiteral("R"), QStringLiteral("n"), 3), d.series(room.rooms)));
@@ -294,6 +314,16 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
                            "'{\"Item_Status_ID\": 2, \"Item_Description\": \"Item ' || n || ' of the room\"}' FROM %3")
                 .arg(at(room.cases), d.time(QStringLiteral("n * %1 / %2").arg(kTenYears).arg(room.changes)),
                     d.series(room.changes)));
+    // Records added last, as a room's records come: items of old cases, and bins on the shelves.
+    run(db, QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, "
+                           "Property_Type_ID) SELECT 1 + (n * 7919) % %1, %2, 1, 'Item ' || (%3 + n) || ' of the "
+                           "room', 1 FROM %4")
+                .arg(at(room.cases), d.code(QStringLiteral("I-"), at(room.items) + QStringLiteral(" + n"), 8),
+                    at(room.items), d.series(room.lateItems())));
+    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
+                           "SELECT 'Bin ' || (%1 + n), %2, %3 + 1 + (n - 1) % %4 FROM %5")
+                .arg(at(room.bins), d.code(QStringLiteral("B"), at(room.bins) + QStringLiteral(" + n"), 5),
+                    at(room.rooms), at(room.shelves), d.series(room.lateBins())));
     // The reference rows a room starts from, beside the bench's own (theirs keep the first
     // identities the steps name): every lookup window then has a row to open.
     LoadReferenceRows(db);
@@ -789,6 +819,22 @@ void printGrowth(const std::vector<double>& scales)
     }
 }
 
+// A clerk of the room, made as Bramblecot_Main --add-user makes one (a server role with a password
+// and its user row) and given every table's rights through the program's own permission rows, as
+// an administrator gives them: its log-on.
+Credentials addClerk(DatabaseConnection& owner, const QString& login)
+{
+    const QString password = QStringLiteral("Room'1clerk");
+    ClusterExec(QStringLiteral("room-bench-cluster-admin"), QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+    CreateServerLogin(owner, login, password, false);
+    owner.executeStatement(
+        QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
+                       "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 1 "
+                       "FROM DB_Users u, DB_Tables t, DB_Table_Actions a WHERE u.DB_User_Name = ?"),
+        { login });
+    return Credentials { false, login, password };
+}
+
 QString argumentAfter(int argc, char** argv, const char* name)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -815,6 +861,7 @@ int main(int argc, char* argv[])
     };
     const bool gridOnly = given("--grid-only");
     const bool windowsOnly = given("--windows-only");
+    const bool typingOnly = given("--typing-only");
     const bool keep = given("--keep");
     std::vector<double> scales;
     const QString scaleText = argumentAfter(argc, argv, "--scale");
@@ -842,6 +889,7 @@ int main(int argc, char* argv[])
     // again at the end.
     std::vector<WindowRoom> sqliteRooms;
     std::vector<WindowRoom> postgresRooms;
+    std::vector<WindowRoom> clerkRooms; // the PostgreSQL rooms as a clerk logs on to them
     std::vector<std::function<void()>> disposals;
     const auto dispose = [&disposals] {
         for (const auto& disposal : disposals)
@@ -855,9 +903,9 @@ int main(int argc, char* argv[])
               SetDBConnection(DatabaseConnection::open(target, Credentials {}));
               if (gridOnly)
                   measureGridMemory(room);
-              else if (!windowsOnly)
+              else if (!windowsOnly && !typingOnly)
                   timeSteps(engine, room, repeats, smoke);
-              rooms.push_back({ room.scale, target });
+              rooms.push_back({ room.scale, target, Credentials {} });
               for (QWidget* window : LoadedWindows())
                   UnloadWindow(window);
               CloseConnection();
@@ -900,6 +948,7 @@ int main(int argc, char* argv[])
                     }
                     for (const QString& statement :
                         { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
+                            QStringLiteral("DROP ROLE IF EXISTS %1_clerk").arg(name),
                             QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
                             QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
                         ClusterExec(admin, statement);
@@ -914,6 +963,10 @@ int main(int argc, char* argv[])
                     UpgradeSchema(*owner);
                     CreateFirstAdministrator(*owner, owner->loginName(), QString());
                     loadPostgres(*owner, room);
+                    // A password log-on comes over TCP; the socket folder is for the trusted one.
+                    clerkRooms.push_back({ scale,
+                        { Engine::PostgreSQL, QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT"), name },
+                        addClerk(*owner, name + QStringLiteral("_clerk")) });
                 }
                 std::printf("\nPostgreSQL room at scale %g built in %.1f s\n", scale,
                     static_cast<double>(built.elapsed()) / 1000.0);
@@ -921,13 +974,20 @@ int main(int argc, char* argv[])
             }
             std::fflush(stdout);
         }
-        if (!gridOnly && !sqliteRooms.empty()) {
+        if (!gridOnly && !typingOnly && !sqliteRooms.empty()) {
             CurrentBenchClock() = BenchClock::ThreadCpu;
             TimeWindowOpenings("SQLite", sqliteRooms, repeats);
         }
-        if (!gridOnly && !postgresRooms.empty()) {
+        if (!gridOnly && !typingOnly && !postgresRooms.empty()) {
             CurrentBenchClock() = BenchClock::Wall;
             TimeWindowOpenings("PostgreSQL", postgresRooms, repeats);
+        }
+        if (!gridOnly && !windowsOnly) {
+            CurrentBenchClock() = BenchClock::ThreadCpu;
+            TimePickerTypings("SQLite", "owner", sqliteRooms, repeats);
+            CurrentBenchClock() = BenchClock::Wall;
+            TimePickerTypings("PostgreSQL", "owner", postgresRooms, repeats);
+            TimePickerTypings("PostgreSQL", "clerk", clerkRooms, repeats);
         }
         dispose();
     } catch (const std::exception& error) {
@@ -944,6 +1004,7 @@ int main(int argc, char* argv[])
     }
     printGrowth(scales);
     PrintWindowOpenings(100, 1.2);
+    PrintPickerTypings(100, 1.2);
     // A window the bench cannot open is a fault of the bench or the window, not a figure: the smoke
     // run in the test suite fails for it.
     if (smoke && !WindowsNotOpened().empty()) {

@@ -194,10 +194,13 @@ void ResolveTypedName(PickerField* picker, const QString& table, const QString& 
     const QString text = picker->Text().trimmed();
     if (text.isEmpty())
         return;
-    // The names are identifiers of ours, never user text; the typed text goes as a literal.
-    const SqlValue found = GetSQLValue(QStringLiteral("SELECT ") + identityColumn + QStringLiteral(" FROM ") + table
-        + QStringLiteral(" WHERE ") + nameColumn + QStringLiteral(" = ") + SQLString(text)
-        + QStringLiteral(" ORDER BY ") + identityColumn + QStringLiteral(" LIMIT 1"));
+    // The names are identifiers of ours, never user text; the typed text goes as a literal. The
+    // records of that name are found first, through the name's index, then the lowest of them:
+    // asked at once for the lowest identity with the name, the server may walk the records in
+    // identity order until one has it, which for a name no record has is every record.
+    const SqlValue found = GetSQLValue(QStringLiteral("WITH named AS MATERIALIZED (SELECT ") + identityColumn
+        + QStringLiteral(" AS id FROM ") + table + QStringLiteral(" WHERE ") + nameColumn + QStringLiteral(" = ")
+        + SQLString(text) + QStringLiteral(") SELECT MIN(id) FROM named"));
     // A read that failed has been reported: the picker is left as it is.
     if (!found.found() || found.value().isNull())
         return;

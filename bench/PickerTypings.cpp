@@ -1,0 +1,211 @@
+#include "PickerTypings.h"
+
+#include "BenchTiming.h"
+#include "core/Connection.h"
+#include "core/Database.h"
+#include "core/StatementRows.h"
+#include "form_framework/DataWindow.h"
+#include "list_controls/zComboBoxText.h"
+#include "tests/support/RoomReads.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace {
+
+// A keystroke, the same at every scale: engine, log-on, window, picker, the text's place among the
+// picker's texts and the keystroke's place in the text (one past its last: the field left).
+using KeystrokeKey = std::tuple<std::string, std::string, QString, QString, size_t, qsizetype>;
+
+struct KeystrokeFigures {
+    QString typed; // the text up to this keystroke, as typed at the last scale timed
+    std::map<double, double> best; // scale -> ns
+    std::map<double, qint64> rows; // scale -> rows its statements gave
+    std::map<double, qint64> read; // scale -> rows of the room's tables the server read
+    std::set<double> stopped; // the scales where its text ended here, too slow to go on
+};
+std::map<KeystrokeKey, KeystrokeFigures> gKeystrokes;
+
+// A keystroke slower than this ends its text in that room; a text with one slower than a second is
+// typed once, not in every repeat.
+constexpr qint64 kStopNs = 5'000'000'000;
+constexpr qint64 kOnceNs = 1'000'000'000;
+
+struct Keystroke {
+    qint64 ns = 0;
+    qint64 rows = 0;
+    qint64 read = 0;
+};
+
+// One keystroke timed and, when `counted`, the rows its statements gave; on PostgreSQL it then runs
+// in a transaction of the server, whose counts of the rows each table gave are read around it
+// (untimed).
+Keystroke timeKeystroke(const std::function<void()>& key, bool counted)
+{
+    Keystroke stroke;
+    const bool server = counted && DBConnection()->engine() == Engine::PostgreSQL;
+    TableRows before;
+    if (server) {
+        DBBeginTrans();
+        before = ServerTableRows();
+    }
+    if (counted)
+        SetStatementRowsObserver([&stroke](const QString&, int rows) { stroke.rows += rows; });
+    stroke.ns = TimeOnce(key);
+    SetStatementRowsObserver({});
+    if (server) {
+        for (const auto& [table, rows] : GrownRows(before, ServerTableRows()))
+            stroke.read += rows;
+        DBRollbackTrans();
+    }
+    return stroke;
+}
+
+// Types the text into the picker as a clerk does, key by key (a pasted text in one keystroke), then
+// leaves the field; each keystroke goes to `note` with its place in the text (the field left one
+// past the last) and the text up to it. A keystroke slower than kStopNs ends the text there. The
+// slowest keystroke's time.
+qint64 typeText(zComboBoxText* picker, const PickerText& text, bool counted,
+    const std::function<void(qsizetype, const QString&, const Keystroke&)>& note)
+{
+    qint64 slowest = 0;
+    const auto noted = [&](qsizetype at, const QString& shown, const Keystroke& stroke) {
+        note(at, shown, stroke);
+        slowest = std::max(slowest, stroke.ns);
+    };
+    EnterPicker(picker);
+    if (text.pasted) {
+        noted(0, text.text.left(16) + QStringLiteral("... (pasted)"),
+            timeKeystroke([&] { PasteInto(picker, text.text); }, counted));
+    } else {
+        for (qsizetype at = 0; at < text.text.size() && slowest <= kStopNs; ++at)
+            noted(at, text.text.left(at + 1), timeKeystroke([&] { PressKey(picker, text.text.at(at)); }, counted));
+    }
+    noted(
+        text.text.size(), text.text + QStringLiteral(" (left)"), timeKeystroke([&] { LeavePicker(picker); }, counted));
+    return slowest;
+}
+
+} // namespace
+
+void TimePickerTypings(const char* engine, const char* logOn, const std::vector<WindowRoom>& rooms, int repeats)
+{
+    if (rooms.empty())
+        return;
+    CloseWindows();
+    // The windows with a picker over a room's records, as the first room shows them (record windows
+    // new, the others as the menu opens them), and the texts each of their pickers is given, from
+    // the first page of its list there: the same texts in every room, so a keystroke's growth is
+    // that of the same text in a larger room.
+    std::vector<WindowOpening> typed;
+    std::vector<std::vector<std::vector<PickerText>>> textsOf; // window -> picker -> texts
+    OpenSession(rooms.front());
+    for (const WindowOpening& opening : RoomOpenings()) {
+        if (opening.how != QLatin1String("new") && opening.how != QLatin1String("opened"))
+            continue;
+        DataWindow* window = OpenWindow(opening);
+        const std::vector<zComboBoxText*> pickers = window ? RoomPickersOf(window) : std::vector<zComboBoxText*>();
+        if (!pickers.empty()) {
+            typed.push_back(opening);
+            auto& texts = textsOf.emplace_back();
+            for (zComboBoxText* picker : pickers) {
+                EnterPicker(picker);
+                texts.push_back(ClerkTexts(picker, false));
+            }
+        }
+        CloseWindows();
+    }
+    std::printf("\n%s as the %s: typing into the room pickers of %zu windows in %zu rooms, best of %d\n", engine, logOn,
+        typed.size(), rooms.size(), repeats);
+    std::fflush(stdout);
+    // (window, room, picker, text) too slow to type again.
+    std::set<std::tuple<size_t, size_t, size_t, size_t>> once;
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        for (size_t w = 0; w < typed.size(); ++w) {
+            const QString windowName = typed[w].window + QLatin1Char(' ') + typed[w].how;
+            // In each room right after the other, so what else the machine does falls alike on both.
+            for (size_t r = 0; r < rooms.size(); ++r) {
+                OpenSession(rooms[r]);
+                DataWindow* window = OpenWindow(typed[w]);
+                const std::vector<zComboBoxText*> pickers
+                    = window ? RoomPickersOf(window) : std::vector<zComboBoxText*>();
+                const double scale = rooms[r].scale;
+                for (size_t p = 0; p < pickers.size() && p < textsOf[w].size(); ++p) {
+                    zComboBoxText* picker = pickers[p];
+                    const std::vector<PickerText>& texts = textsOf[w][p];
+                    for (size_t t = 0; t < texts.size(); ++t) {
+                        if (once.count({ w, r, p, t }))
+                            continue;
+                        const auto note = [&](qsizetype at, const QString& shown, const Keystroke& stroke) {
+                            KeystrokeFigures& figures
+                                = gKeystrokes[{ engine, logOn, windowName, picker->objectName(), t, at }];
+                            figures.typed = shown;
+                            const auto held = figures.best.find(scale);
+                            figures.best[scale] = held == figures.best.end()
+                                ? static_cast<double>(stroke.ns)
+                                : std::min(held->second, static_cast<double>(stroke.ns));
+                            if (repeat == 0) {
+                                figures.rows[scale] = stroke.rows;
+                                figures.read[scale] = stroke.read;
+                            }
+                            if (stroke.ns > kStopNs)
+                                figures.stopped.insert(scale);
+                        };
+                        const qint64 slowest = typeText(picker, texts[t], repeat == 0, note);
+                        if (slowest > kOnceNs)
+                            once.insert({ w, r, p, t });
+                    }
+                }
+                CloseWindows();
+            }
+        }
+    }
+    CloseConnection();
+}
+
+void PrintPickerTypings(double limitMs, double growthLimit)
+{
+    if (gKeystrokes.empty())
+        return;
+    const auto [first, last] = OutermostScales(
+        gKeystrokes, [](const KeystrokeFigures& figures) -> const auto& { return figures.best; });
+    std::printf("\nKeystrokes in the room pickers, best time in ms at scale %g and %g, with the rows their statements "
+                "gave and, on PostgreSQL, the rows of the room's tables the server read (judged: <= %g ms at scale %g, "
+                "<= %.1fx the time at scale %g)\n",
+        first, last, limitMs, last, growthLimit, first);
+    std::printf("%-10s %-5s %-20s %-24s %-22s %9s %9s %7s %13s %17s  %-6s %s\n", "engine", "as", "window", "picker",
+        "typed", "first", "last", "growth", "rows", "read", "limit", "growth");
+    const auto atScales = [first, last](const std::map<double, qint64>& counts) {
+        const auto a = counts.find(first);
+        const auto b = counts.find(last);
+        return QStringLiteral("%1/%2")
+            .arg(a == counts.end() ? QStringLiteral("-") : QString::number(a->second))
+            .arg(b == counts.end() ? QStringLiteral("-") : QString::number(b->second));
+    };
+    std::map<std::string, JudgedTable> tables;
+    size_t stopped = 0;
+    for (const auto& [key, figures] : gKeystrokes) {
+        const auto& [engine, logOn, window, picker, text, at] = key;
+        const ScaleJudgement judged = JudgeAtScales(figures.best, first, last, limitMs, growthLimit);
+        const QString typed = QLatin1Char('"') + figures.typed + QLatin1Char('"');
+        tables[engine + " as the " + logOn].add(window + QLatin1Char(' ') + picker + QLatin1Char(' ') + typed, judged);
+        stopped += figures.stopped.empty() ? 0 : 1;
+        std::printf("%-10s %-5s %-20s %-24s %-22s %9.2f %9.2f %7s %13s %17s  %-6s %s%s\n", engine.c_str(),
+            logOn.c_str(), qPrintable(window), qPrintable(picker), qPrintable(typed), judged.firstMs, judged.lastMs,
+            judged.growthKnown ? qPrintable(QString::number(judged.growth, 'f', 2)) : "-",
+            qPrintable(atScales(figures.rows)), qPrintable(atScales(figures.read)),
+            judged.withinLimit ? "met" : "missed", judged.growthKnown ? (judged.withinGrowth ? "met" : "missed") : "-",
+            figures.stopped.empty() ? "" : " (the text ended here: too slow to type on)");
+    }
+    for (const auto& [what, table] : tables)
+        table.print(what, "keystrokes", limitMs, last, growthLimit);
+    std::printf("(%zu keystrokes ended their text, each slower than %lld s)\n", stopped,
+        static_cast<long long>(kStopNs / 1'000'000'000));
+}
