@@ -35,14 +35,9 @@ public:
     // is the text (whole), starts with it, or all of them (no text).
     std::vector<Location> children(const std::optional<Location>& parent, const QString& name, bool whole, qint64 limit)
     {
-        QString sql = QStringLiteral("SELECT Location_ID, Location_Name FROM Locations WHERE ");
-        std::vector<QVariant> values;
-        if (parent) {
-            sql += QStringLiteral("Parent_Location_ID = ?");
-            values.push_back(parent->identity);
-        } else {
-            sql += QStringLiteral("Parent_Location_ID IS NULL");
-        }
+        // The roots are the children of 0, as the index Locations_Parent_Name has them.
+        QString sql = QStringLiteral("SELECT Location_ID, Location_Name FROM Locations WHERE COALESCE(Parent_Location_ID, 0) = ?");
+        std::vector<QVariant> values { parent ? parent->identity : QVariant(0) };
         const QString folded = QStringLiteral("FOLD(CAST(Location_Name AS TEXT)) COLLATE \"binary\"");
         if (whole) {
             sql += QStringLiteral(" AND %1 = FOLD(?)").arg(folded);

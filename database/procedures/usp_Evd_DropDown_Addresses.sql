@@ -5,7 +5,8 @@
 -- whose text is it; @Page_Rows at most that many rows. Without parameters, every row. Each order is
 -- that of an index: the city's and street's (Addresses_City_Street), and that of the text up to the
 -- city (Addresses_Street_City_Text), whose range from the typed street on holds every address whose
--- text starts with what was typed, however far into the city, state and ZIP it runs.
+-- text starts with what was typed, however far into the city, state and ZIP it runs (and, for the
+-- whole text, whose street and city are no more than it).
 -- @param Identity integer
 -- @param Starts_With text
 -- @param Whole integer
@@ -43,8 +44,10 @@ FROM (SELECT n.Address_ID, n.Address
                    AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
                      || COALESCE(', ' || COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT)), '')
                      || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
-              AND (:Whole IS NULL OR FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
+              AND (:Whole IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
+                       <= FOLD(:Starts_With)
+                   AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
                      || COALESCE(', ' || COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT)), '')
-                     || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" = FOLD(:Starts_With))
+                     || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" = FOLD(:Starts_With)))
             ORDER BY FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary", a.Address_ID
             LIMIT COALESCE(:Page_Rows, 2147483647)) t) x

@@ -2,24 +2,48 @@
 -- the To location and To employee of the latest earlier transfer of the same subject, or the
 -- location of the latest earlier item location and the employee who performed it, whichever came
 -- last. "Earlier" is by action date and time, then by identity. No row when there is none.
+-- Each type whose actions keep a transfer or a location gives its latest earlier action of the
+-- subject, read from the index of the subject's actions of a type by time: one row each, however
+-- long the subject's history.
 -- @param Item_Action_ID integer
 -- @columns Location_ID Integer, Employee_ID Integer
-SELECT x.Location_ID AS "Location_ID", x.Employee_ID AS "Employee_ID"
-FROM (SELECT b.Item_Action_Date_Time AS Happened, b.Item_Action_ID AS Action_ID, tr.To_Location_ID AS Location_ID,
-             tr.To_Employee_ID AS Employee_ID
+SELECT COALESCE(tr.To_Location_ID, il.Location_ID) AS "Location_ID",
+       CASE WHEN tr.Item_Action_ID IS NOT NULL THEN tr.To_Employee_ID ELSE b.Performed_By_Employee_ID END
+           AS "Employee_ID"
+FROM (SELECT COALESCE((SELECT b.Item_Action_ID
+                    FROM Item_Actions b
+                    WHERE b.Item_ID = a.Item_ID
+                      AND b.Item_Action_Type_ID = t.Item_Action_Type_ID
+                      AND (b.Item_Action_Date_Time, b.Item_Action_ID) < (a.Item_Action_Date_Time, a.Item_Action_ID)
+                      AND (EXISTS (SELECT 1 FROM Item_Transfers tr WHERE tr.Item_Action_ID = b.Item_Action_ID)
+                           OR EXISTS (SELECT 1 FROM Item_Locations il WHERE il.Item_Action_ID = b.Item_Action_ID))
+                    ORDER BY b.Item_Action_Date_Time DESC, b.Item_Action_ID DESC
+                    LIMIT 1),
+                      (SELECT b.Item_Action_ID
+                    FROM Item_Actions b
+                    WHERE b.Case_ID = a.Case_ID
+                      AND b.Item_Action_Type_ID = t.Item_Action_Type_ID
+                      AND (b.Item_Action_Date_Time, b.Item_Action_ID) < (a.Item_Action_Date_Time, a.Item_Action_ID)
+                      AND (EXISTS (SELECT 1 FROM Item_Transfers tr WHERE tr.Item_Action_ID = b.Item_Action_ID)
+                           OR EXISTS (SELECT 1 FROM Item_Locations il WHERE il.Item_Action_ID = b.Item_Action_ID))
+                    ORDER BY b.Item_Action_Date_Time DESC, b.Item_Action_ID DESC
+                    LIMIT 1),
+                      (SELECT b.Item_Action_ID
+                    FROM Item_Actions b
+                    WHERE b.Batch_ID = a.Batch_ID
+                      AND b.Item_Action_Type_ID = t.Item_Action_Type_ID
+                      AND (b.Item_Action_Date_Time, b.Item_Action_ID) < (a.Item_Action_Date_Time, a.Item_Action_ID)
+                      AND (EXISTS (SELECT 1 FROM Item_Transfers tr WHERE tr.Item_Action_ID = b.Item_Action_ID)
+                           OR EXISTS (SELECT 1 FROM Item_Locations il WHERE il.Item_Action_ID = b.Item_Action_ID))
+                    ORDER BY b.Item_Action_Date_Time DESC, b.Item_Action_ID DESC
+                    LIMIT 1)) AS Action_ID
       FROM Item_Actions a
-      JOIN Item_Actions b ON b.Item_ID = a.Item_ID OR b.Case_ID = a.Case_ID OR b.Batch_ID = a.Batch_ID
-      JOIN Item_Transfers tr ON tr.Item_Action_ID = b.Item_Action_ID
+      CROSS JOIN Item_Action_Types t
+      JOIN DB_Tables d ON d.DB_Table_ID = t.Related_DB_Table_ID
       WHERE a.Item_Action_ID = :Item_Action_ID
-        AND (b.Item_Action_Date_Time < a.Item_Action_Date_Time
-             OR (b.Item_Action_Date_Time = a.Item_Action_Date_Time AND b.Item_Action_ID < a.Item_Action_ID))
-      UNION ALL
-      SELECT b.Item_Action_Date_Time, b.Item_Action_ID, il.Location_ID, b.Performed_By_Employee_ID
-      FROM Item_Actions a
-      JOIN Item_Actions b ON b.Item_ID = a.Item_ID OR b.Case_ID = a.Case_ID OR b.Batch_ID = a.Batch_ID
-      JOIN Item_Locations il ON il.Item_Action_ID = b.Item_Action_ID
-      WHERE a.Item_Action_ID = :Item_Action_ID
-        AND (b.Item_Action_Date_Time < a.Item_Action_Date_Time
-             OR (b.Item_Action_Date_Time = a.Item_Action_Date_Time AND b.Item_Action_ID < a.Item_Action_ID))) x
-ORDER BY x.Happened DESC, x.Action_ID DESC
+        AND lower(d.DB_Table_Name) IN ('item_transfers', 'item_locations')) x
+JOIN Item_Actions b ON b.Item_Action_ID = x.Action_ID
+LEFT JOIN Item_Transfers tr ON tr.Item_Action_ID = b.Item_Action_ID
+LEFT JOIN Item_Locations il ON il.Item_Action_ID = b.Item_Action_ID
+ORDER BY b.Item_Action_Date_Time DESC, b.Item_Action_ID DESC
 LIMIT 1

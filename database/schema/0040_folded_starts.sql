@@ -1,6 +1,8 @@
 -- The indexes of the typed starts hold each text folded by FOLD (0039_folded_texts), so a name
 -- typed in either letter case finds its rows by the index also where its letters are beyond ASCII
 -- ("ölund" finds "Ölund, Åsa"); they replace those of 0036_typed_starts, which folded by lower().
+-- Each ends with the row's identity, the lists' second order: a page is then the first rows of the
+-- index, where the server would otherwise read one group more of equal texts to sort it.
 DROP INDEX Cases_Case_Number_Start;
 DROP INDEX Items_Item_Number_Start;
 DROP INDEX Batches_Batch_Number_Start;
@@ -15,19 +17,19 @@ DROP INDEX Addresses_City_Start;
 DROP INDEX Telephones_Number_Start;
 DROP INDEX Telephones_Area_Code_Start;
 
-CREATE INDEX Cases_Case_Number_Start ON Cases ((FOLD(CAST(Case_Number AS TEXT))) COLLATE "binary");
-CREATE INDEX Items_Item_Number_Start ON Items ((FOLD(CAST(Item_Number AS TEXT))) COLLATE "binary");
-CREATE INDEX Batches_Batch_Number_Start ON Batches ((FOLD(CAST(Batch_Number AS TEXT))) COLLATE "binary");
-CREATE INDEX Item_Models_Name_Start ON Item_Models ((FOLD(CAST(Item_Model_Name AS TEXT))) COLLATE "binary");
-CREATE INDEX Locations_Name_Start ON Locations ((FOLD(CAST(Location_Name AS TEXT))) COLLATE "binary");
-CREATE INDEX People_Last_Name_Start ON People ((FOLD(CAST(Last_Name AS TEXT))) COLLATE "binary");
-CREATE INDEX People_First_Name_Start ON People ((FOLD(CAST(First_Name AS TEXT))) COLLATE "binary");
-CREATE INDEX Employees_Payroll_Number_Start ON Employees ((FOLD(CAST(Payroll_Number AS TEXT))) COLLATE "binary");
-CREATE INDEX Addresses_Street_1_Start ON Addresses ((FOLD(CAST(Street_Address_1 AS TEXT))) COLLATE "binary");
-CREATE INDEX Addresses_Street_2_Start ON Addresses ((FOLD(CAST(Street_Address_2 AS TEXT))) COLLATE "binary");
-CREATE INDEX Addresses_City_Start ON Addresses ((FOLD(CAST(City AS TEXT))) COLLATE "binary");
-CREATE INDEX Telephones_Number_Start ON Telephones ((FOLD(CAST(Telephone_Number AS TEXT))) COLLATE "binary");
-CREATE INDEX Telephones_Area_Code_Start ON Telephones ((FOLD(CAST(Telephone_Area_Code AS TEXT))) COLLATE "binary");
+CREATE INDEX Cases_Case_Number_Start ON Cases ((FOLD(CAST(Case_Number AS TEXT))) COLLATE "binary", Case_ID);
+CREATE INDEX Items_Item_Number_Start ON Items ((FOLD(CAST(Item_Number AS TEXT))) COLLATE "binary", Item_ID);
+CREATE INDEX Batches_Batch_Number_Start ON Batches ((FOLD(CAST(Batch_Number AS TEXT))) COLLATE "binary", Batch_ID);
+CREATE INDEX Item_Models_Name_Start ON Item_Models ((FOLD(CAST(Item_Model_Name AS TEXT))) COLLATE "binary", Item_Model_ID);
+CREATE INDEX Locations_Name_Start ON Locations ((FOLD(CAST(Location_Name AS TEXT))) COLLATE "binary", Location_ID);
+CREATE INDEX People_Last_Name_Start ON People ((FOLD(CAST(Last_Name AS TEXT))) COLLATE "binary", Person_ID);
+CREATE INDEX People_First_Name_Start ON People ((FOLD(CAST(First_Name AS TEXT))) COLLATE "binary", Person_ID);
+CREATE INDEX Employees_Payroll_Number_Start ON Employees ((FOLD(CAST(Payroll_Number AS TEXT))) COLLATE "binary", Employee_ID);
+CREATE INDEX Addresses_Street_1_Start ON Addresses ((FOLD(CAST(Street_Address_1 AS TEXT))) COLLATE "binary", Address_ID);
+CREATE INDEX Addresses_Street_2_Start ON Addresses ((FOLD(CAST(Street_Address_2 AS TEXT))) COLLATE "binary", Address_ID);
+CREATE INDEX Addresses_City_Start ON Addresses ((FOLD(CAST(City AS TEXT))) COLLATE "binary", Address_ID);
+CREATE INDEX Telephones_Number_Start ON Telephones ((FOLD(CAST(Telephone_Number AS TEXT))) COLLATE "binary", Telephone_ID);
+CREATE INDEX Telephones_Area_Code_Start ON Telephones ((FOLD(CAST(Telephone_Area_Code AS TEXT))) COLLATE "binary", Telephone_ID);
 
 -- A list whose text is made of several of a row's columns finds a typed start by an index on the
 -- whole text as the list shows it, and reads its page in the order of that index, so a key reads a
@@ -44,9 +46,10 @@ CREATE INDEX Addresses_Street_City_Text ON Addresses ((FOLD(CAST(Street_Address_
     Address_ID);
 
 -- A location's children in the order of their names: the list of locations walks the tree of
--- full names from its roots a page at a time.
-CREATE INDEX Locations_Parent_Name ON Locations (Parent_Location_ID, (FOLD(CAST(Location_Name AS TEXT))) COLLATE "binary",
-    Location_ID);
+-- full names from its roots a page at a time. The roots are the children of 0: a parent that is an
+-- equality keeps the index's order for the names, which "IS NULL" does not on the server.
+CREATE INDEX Locations_Parent_Name ON Locations ((COALESCE(Parent_Location_ID, 0)),
+    (FOLD(CAST(Location_Name AS TEXT))) COLLATE "binary", Location_ID);
 
 -- The newest actions of a type on one kind of subject (an item, a case, a batch), which the lists
 -- of actions show first.

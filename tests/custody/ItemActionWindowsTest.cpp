@@ -409,6 +409,14 @@ TEST_P(ItemActionWindows, ActionPickersFindTheActionsATypedStartNames)
         EXPECT_EQ(listed, typing.listed);
         EXPECT_EQ(actions->Value().toInt(), typing.chosen);
     }
+    // A text of many " - " asks for a few numbers it could end at, and finds nothing to list.
+    QString many = QStringLiteral("Item I-1");
+    for (int n = 0; n < 100; ++n)
+        many += QStringLiteral(" - x");
+    Prompts().clear();
+    type(actions, many);
+    EXPECT_EQ(actions->ListCount(), 0);
+    EXPECT_TRUE(Prompts().boxes.empty()) << Prompts().boxes.front().text.toStdString();
     window->info()->setDataChanged(false);
 }
 
