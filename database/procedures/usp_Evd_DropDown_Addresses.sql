@@ -6,7 +6,8 @@
 -- that of an index: the city's and street's (Addresses_City_Street), and that of the text up to the
 -- city (Addresses_Street_City_Text), whose range from the typed street on holds every address whose
 -- text starts with what was typed, however far into the city, state and ZIP it runs (and, for the
--- whole text, whose street and city are no more than it).
+-- whole text, whose street and city are no more than it). There each address's state is looked up
+-- on its own, so the addresses are read in the index's order and no further than the page.
 -- @param Identity integer
 -- @param Starts_With text
 -- @param Whole integer
@@ -28,10 +29,10 @@ FROM (SELECT n.Address_ID, n.Address
       SELECT t.Address_ID, t.Address
       FROM (SELECT a.Address_ID,
                    CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
-                     || COALESCE(', ' || COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT)), '')
+                     || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
+                                                  CAST(a.State_Other AS TEXT)), '')
                      || COALESCE(' ' || CAST(a.ZIP AS TEXT), '') AS Address
             FROM Addresses a
-            LEFT JOIN States s ON s.State_ID = a.State_ID
             WHERE :Starts_With IS NOT NULL
               AND (:Identity IS NULL OR a.Address_ID = :Identity)
               AND (:Starts_With IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
@@ -39,15 +40,18 @@ FROM (SELECT n.Address_ID, n.Address
                    AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
                        < PREFIX_END(FOLD(:Starts_With))
                    AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
-                     || COALESCE(', ' || COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT)), '')
+                     || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
+                                                  CAST(a.State_Other AS TEXT)), '')
                      || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" >= FOLD(:Starts_With)
                    AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
-                     || COALESCE(', ' || COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT)), '')
+                     || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
+                                                  CAST(a.State_Other AS TEXT)), '')
                      || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
               AND (:Whole IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
                        <= FOLD(:Starts_With)
                    AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
-                     || COALESCE(', ' || COALESCE(CAST(s.State_Code AS TEXT), CAST(a.State_Other AS TEXT)), '')
+                     || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
+                                                  CAST(a.State_Other AS TEXT)), '')
                      || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" = FOLD(:Starts_With)))
             ORDER BY FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary", a.Address_ID
             LIMIT COALESCE(:Page_Rows, 2147483647)) t) x
