@@ -281,7 +281,8 @@ bool zInfo::SaveData(bool refreshScreen)
     const bool adding = m_mode == FormMode::Add;
     m_writer.setTable(m_mainTableName, m_identityField);
     const RecordWriter::Window window { [this] { return CheckFields(); }, [this] { return GetFormSnapshot(m_window); },
-        textColumns(), [this](int stored, const PairDictionary& sent) { takeOnStoredRecord(stored, sent); } };
+        textColumns(), [this](int stored, const PairDictionary& sent) { takeOnStoredRecord(stored, sent); },
+        [this] { return chosenRecords(); } };
     const int identity = adding || !zID() ? 0 : zID()->Value();
     SaveOutcome outcome = m_writer.save(window, adding, identity, m_snapshot);
     if (adding && outcome.kind == SaveOutcome::Kind::DeletedByAnother && outcome.takenOn == 0) {
@@ -330,6 +331,17 @@ QSet<QString> zInfo::textColumns() const
     return columns;
 }
 
+QList<ChosenRecord> zInfo::chosenRecords() const
+{
+    QList<ChosenRecord> chosen;
+    for (BoundField* field : FieldsOf(m_window)) {
+        auto* picker = dynamic_cast<PickerField*>(field);
+        if (picker && picker->Applicable() && picker->Value().toInt() > 0)
+            chosen.push_back({ picker->DataChangedTableName(), picker->Value().toInt(), picker->Text() });
+    }
+    return chosen;
+}
+
 void zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
 {
     if (zID())
@@ -365,6 +377,14 @@ void reportFailure(const AppError& error)
         QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
     action.run([&error] { throw error; });
 }
+
+// What failed, told in the program's words; the connection's own account of it (what the engine
+// or its client library said, a server's address) goes to the error log.
+AppError inProgramWords(const AppError& error, const QString& text)
+{
+    return AppError(error.number(), text, error.source(), error.engineCode(),
+        (error.description() + QStringLiteral("\r\n") + error.detail()).trimmed());
+}
 } // namespace
 
 bool zInfo::storeDeletedRecordAgain(const SaveOutcome& outcome)
@@ -387,12 +407,20 @@ void zInfo::tellOutcome(const SaveOutcome& outcome)
         // A refusal's check has shown its own message.
         return;
     case SaveOutcome::Kind::Failed:
-        if (outcome.error)
+        if (!outcome.error)
+            return;
+        // A write that failed with the connection stored nothing: the server drops a unit it was
+        // never told to commit, and a commit's lost answer was looked up before this.
+        if (outcome.failure == DatabaseFailure::ConnectionLost)
+            reportFailure(inProgramWords(*outcome.error,
+                QStringLiteral("The connection to the database was lost; nothing was saved. Save again once the "
+                               "database can be reached.")));
+        else
             reportFailure(*outcome.error);
         return;
     case SaveOutcome::Kind::InDoubt:
-        reportFailure(AppError(outcome.error->number(), outcome.error->description() + SavedOnceText(),
-            outcome.error->source(), outcome.error->engineCode()));
+        reportFailure(inProgramWords(*outcome.error,
+            QStringLiteral("The connection to the database was lost as the save was committed.") + SavedOnceText()));
         return;
     case SaveOutcome::Kind::DeletedByAnother:
         // A new record stored and deleted since was asked about: No leaves it deleted.

@@ -104,7 +104,17 @@ void expectEveryRowKept(const QMap<QString, QStringList>& before, const QMap<QSt
     const QStringList& logBefore = before.value(QStringLiteral("db_change_log"));
     const QStringList& logAfter = after.value(QStringLiteral("db_change_log"));
     ASSERT_GE(logAfter.size(), logBefore.size());
-    EXPECT_EQ(logAfter.mid(0, logBefore.size()), logBefore) << "the change log keeps every row it had";
+    // Columns the upgrade gives the log (the saves' tokens) come after those it had, empty in its
+    // earlier rows.
+    const qsizetype logColumns = logBefore.isEmpty() ? 0 : logBefore.first().count(QLatin1Char('\t')) + 1;
+    QStringList kept;
+    for (const QString& row : logAfter.mid(0, logBefore.size())) {
+        kept << row.section(QLatin1Char('\t'), 0, static_cast<int>(logColumns - 1));
+        for (const QString& added :
+            row.section(QLatin1Char('\t'), static_cast<int>(logColumns)).split(QLatin1Char('\t')))
+            EXPECT_EQ(added, QStringLiteral("NULL")) << row.toStdString();
+    }
+    EXPECT_EQ(kept, logBefore) << "the change log keeps every row it had";
     for (const QString& added : logAfter.mid(logBefore.size()))
         EXPECT_TRUE(
             added.contains(QStringLiteral("\tUpdate\t")) && updated.contains(added.section(QLatin1Char('\t'), 1, 1)))

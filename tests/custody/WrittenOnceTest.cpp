@@ -15,11 +15,11 @@
 #include "core/SqlText.h"
 #include "custody/BarcodeWindows.h"
 #include "custody/CustodyWindows.h"
+#include "declared_windows/DeclaredRecordWindow.h"
 #include "form_framework/WindowOpening.h"
 #include "form_framework/zFieldBase.h"
 #include "form_framework/zIdentity.h"
 #include "form_framework/zInfo.h"
-#include "declared_windows/DeclaredRecordWindow.h"
 #include "support/CaseRows.h"
 #include "support/LostAnswerRelay.h"
 #include "support/PromptRecorder.h"
@@ -456,7 +456,7 @@ TEST_P(LostCommitAnswers, AnEditWhoseAnswerIsLostIsTheClerksOwnSave)
         DeclaredRecordWindow* window = openEdit(QStringLiteral("frmItemAction"), action);
         ASSERT_NE(window, nullptr);
         describe(window, QStringLiteral("Counted again"));
-        relay->loseAnswerTo("UPDATE Item_Actions", 1, serverAway);
+        relay->loseCommitAnswerAfter("UPDATE Item_Actions", 1, serverAway);
         const QString first = save(window);
         EXPECT_EQ(description(), QStringLiteral("Counted again")) << "the lost answer's update was made";
         EXPECT_FALSE(first.contains(QStringLiteral("was changed"))) << first.toStdString();
@@ -646,7 +646,7 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
         ASSERT_NE(window, nullptr);
         window->field(QString::fromLatin1(c.clerkField))->setValue(c.clerkValue);
         window->info()->setDataChanged(true);
-        relay->loseAnswerTo(QByteArray("UPDATE ") + c.table, 1, true);
+        relay->loseCommitAnswerAfter(QByteArray("UPDATE ") + c.table, 1, true);
         const QString first = save(window);
         EXPECT_TRUE(first.contains(QStringLiteral("\r\nWhether it was stored could not be found out; saving it again "
                                                   "stores it once, and never over another user's change.")))
@@ -788,12 +788,8 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                 window->field(QStringLiteral("zcbtSubmittingEmployee"))->setValue(employee);
             }
         }
-        if (kind.edit)
-            relay->loseAnswerTo("UPDATE Item_Actions", 1, cell.serverAway);
-        else if (kind.keyed)
-            relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", 1, cell.serverAway);
-        else
-            relay->loseAnswerTo(QByteArray("INSERT INTO ") + kind.table, 1, cell.serverAway);
+        relay->loseCommitAnswerAfter(
+            QByteArray(kind.edit ? "UPDATE " : "INSERT INTO ") + kind.table, 1, cell.serverAway);
         Prompts().clear();
         const QString first = save(window);
         const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
