@@ -118,9 +118,12 @@ void LostAnswerRelay::dropStatement(
     m_beforeDropping = std::move(beforeDropping);
 }
 
-void LostAnswerRelay::dropCommitAfter(const QByteArray& statementStart, int occurrence, bool thenRefuse)
+void LostAnswerRelay::dropCommitAfter(
+    const QByteArray& statementStart, int occurrence, bool thenRefuse, std::function<void()> beforeDropping)
 {
     arm(statementStart, occurrence, thenRefuse, Fate::Passed, Fate::Dropped);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_beforeDropping = std::move(beforeDropping);
 }
 
 LostAnswerRelay::Fate LostAnswerRelay::statementSent(const QByteArray& statement)

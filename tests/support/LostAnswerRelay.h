@@ -42,8 +42,10 @@ public:
     void dropStatement(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false,
         std::function<void()> beforeDropping = {});
     // The COMMIT after the occurrence-th statement from now that starts with statementStart never
-    // reaches the server: the unit is rolled back, and the program cannot tell whether it was.
-    void dropCommitAfter(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false);
+    // reaches the server (beforeDropping run first): the unit is rolled back, and the program
+    // cannot tell whether it was.
+    void dropCommitAfter(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false,
+        std::function<void()> beforeDropping = {});
     void setRefusing(bool refusing) { m_refusing = refusing; }
     // How many answers were lost so far.
     int answersLost() const { return m_lost; }
