@@ -127,9 +127,9 @@ TEST_P(WrittenOnce, AWriteKeyOnceSetStays)
         "INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, Item_Action_Date_Time, "
         "Item_Action_Key) VALUES (%1, %2, %3, '2026-04-03 14:05', '7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d003') "
         "RETURNING Item_Action_ID")
-                                     .arg(items[0])
-                                     .arg(note)
-                                     .arg(employee));
+                                 .arg(items[0])
+                                 .arg(note)
+                                 .arg(employee));
     const int unkeyed = insert(
         QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, "
                        "Item_Action_Date_Time) VALUES (%1, %2, %3, '2026-04-03 14:05') RETURNING Item_Action_ID")
@@ -143,7 +143,8 @@ TEST_P(WrittenOnce, AWriteKeyOnceSetStays)
     if (GetParam() == Engine::PostgreSQL) {
         const QString clerk = QStringLiteral("Keys_Clerk_%1").arg(QCoreApplication::applicationPid());
         m_database->createLogin(clerk, QStringLiteral("Clerk'3"));
-        psql = std::make_unique<PsqlSession>(m_database->target().databaseName, clerk.toLower(), QStringLiteral("Clerk'3"));
+        psql = std::make_unique<PsqlSession>(
+            m_database->target().databaseName, clerk.toLower(), QStringLiteral("Clerk'3"));
         ASSERT_EQ(psql->failure(), QString());
         clerkWrites = [&psql](const QString& sql) { return psql->run(sql); };
     } else {
@@ -213,12 +214,12 @@ TEST_P(WrittenOnce, ARecordChosenAndDeletedMeanwhileIsNamedWithWhoAndWhen)
         const QString shown = window->field(QStringLiteral("zcbtEmployee"))->Text().trimmed();
         const int actions = count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions"));
         owner().executeStatement(QStringLiteral("DELETE FROM Employees WHERE Employee_ID = %1").arg(doomed));
-        const QVariant deletedAt = owner()
-                                       .executeStatement(QStringLiteral(
-                                           "SELECT DB_Change_Time FROM DB_Change_Log WHERE DB_Table_Name = "
-                                           "'Employees' AND DB_PK = %1 AND DB_Operation = 'Delete'")
-                                                             .arg(doomed))
-                                       .valueAt(0, 0);
+        const QVariant deletedAt
+            = owner()
+                  .executeStatement(QStringLiteral("SELECT DB_Change_Time FROM DB_Change_Log WHERE DB_Table_Name = "
+                                                   "'Employees' AND DB_PK = %1 AND DB_Operation = 'Delete'")
+                                        .arg(doomed))
+                  .valueAt(0, 0);
         ASSERT_FALSE(deletedAt.isNull());
         Prompts().clear();
         const QString said = save(window);
@@ -1058,8 +1059,8 @@ TEST_P(LostCommitAnswers, ASaveInDoubtIsKnownByItsOwnSaveNeverByASecondWindows)
         { Fault::CommitLost, true },
         { Fault::CommitAnswerLost, true },
     };
-    static const char* const faults[] = { "the INSERT lost", "the save's first statement lost", "the COMMIT lost",
-        "the COMMIT's answer lost" };
+    static const char* const faults[]
+        = { "the INSERT lost", "the save's first statement lost", "the COMMIT lost", "the COMMIT's answer lost" };
     const QString notSaved = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost; "
                                             "nothing was saved. Save again once the database can be reached.");
     const QString inDoubt = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost as "
@@ -1068,14 +1069,16 @@ TEST_P(LostCommitAnswers, ASaveInDoubtIsKnownByItsOwnSaveNeverByASecondWindows)
     int serial = 0;
     for (const Kind& kind : kinds) {
         for (const Row& row : rows) {
-            SCOPED_TRACE(QStringLiteral("%1; %2%3")
-                             .arg(QString::fromLatin1(kind.name), QString::fromLatin1(faults[static_cast<int>(row.fault)]),
-                                 row.serverAway ? QStringLiteral(", the server away") : QString())
-                             .toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1; %2%3")
+                    .arg(QString::fromLatin1(kind.name), QString::fromLatin1(faults[static_cast<int>(row.fault)]),
+                        row.serverAway ? QStringLiteral(", the server away") : QString())
+                    .toStdString());
             const QString table = QString::fromLatin1(kind.table);
             const QString identity = QString::fromLatin1(kind.identity);
             const int before = ownerCount(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(identity, table));
-            const QString added = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(before);
+            const QString added
+                = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(before);
             const int logBefore
                 = ownerCount(QStringLiteral("SELECT COALESCE(MAX(DB_Change_Log_ID), 0) FROM DB_Change_Log"));
             const QString mine = QStringLiteral("C%1-A").arg(++serial);
@@ -1244,12 +1247,14 @@ TEST_P(LostCommitAnswers, TwoWindowsOfOneRecordAreToldApart)
         expectNoEngineWords();
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("%1 <").arg(first->info()->FormCaption())))
             << box.text.toStdString();
-        EXPECT_TRUE(box.text.contains(QStringLiteral("> was stored, then changed by %1 on ").arg(DBConnection()->loginName())))
+        EXPECT_TRUE(
+            box.text.contains(QStringLiteral("> was stored, then changed by %1 on ").arg(DBConnection()->loginName())))
             << box.text.toStdString();
         EXPECT_EQ(box.title, QStringLiteral("Record Changed"));
         EXPECT_EQ(first->info()->zID()->Value(), record);
         EXPECT_EQ(ownerText(column), QStringLiteral("Second")) << "written over the second window";
-        EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= %3").arg(table, identity).arg(record)), 1);
+        EXPECT_EQ(
+            ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= %3").arg(table, identity).arg(record)), 1);
         for (DeclaredRecordWindow* window : { first, second }) {
             window->info()->setDataChanged(false);
             UnloadWindow(window);
@@ -1353,7 +1358,8 @@ TEST_P(ServerStops, ASaveWhoseServerStoppedStoresItsOwnRecordOnce)
             const QString table = QString::fromLatin1(kind.table);
             const QString identity = QString::fromLatin1(kind.identity);
             const int before = ownerCount(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(identity, table));
-            const QString added = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(before);
+            const QString added
+                = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(before);
             const QString mine = QStringLiteral("S%1-A").arg(++serial);
             DeclaredRecordWindow* first = openNew(QString::fromLatin1(kind.window));
             ASSERT_NE(first, nullptr);
