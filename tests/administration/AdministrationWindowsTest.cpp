@@ -6,24 +6,24 @@
 #include "administration/AdministrationWindows.h"
 #include "core/Database.h"
 #include "core/Settings.h"
+#include "declared_windows/DeclaredRecordWindow.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/zButtonsAddEdit.h"
 #include "form_framework/zFieldBase.h"
 #include "form_framework/zInfo.h"
 #include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
-#include "declared_windows/DeclaredRecordWindow.h"
-#include "declared_windows/DeclaredSearchWindow.h"
 #include "support/PromptRecorder.h"
 #include "support/ServerSessions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QComboBox>
-#include <QImage>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -346,15 +346,17 @@ TEST_P(AdministrationWindows, TheLastAdministratorKeepsSysAdmin)
         UnloadWindow(window);
         return said;
     };
-    const auto isAdmin
-        = [this](int user) { return idOf(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_ID = %1").arg(user)); };
+    const auto isAdmin = [this](int user) {
+        return idOf(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_ID = %1").arg(user));
+    };
     EXPECT_EQ(untick(first), refusal + QLatin1Char('.'));
     EXPECT_EQ(isAdmin(first), 1);
 
     // With a second administrator either may give it up; the one left keeps it.
     const QString deputyName = QStringLiteral("deputy_%1").arg(QCoreApplication::applicationPid());
     m_database->createLogin(deputyName, QStringLiteral("Deputy'1"), true);
-    const int deputy = idOf(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(deputyName));
+    const int deputy
+        = idOf(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(deputyName));
     EXPECT_EQ(untick(deputy), QString());
     EXPECT_EQ(isAdmin(deputy), 0);
     EXPECT_EQ(untick(first), refusal + QLatin1Char('.'));
@@ -362,7 +364,8 @@ TEST_P(AdministrationWindows, TheLastAdministratorKeepsSysAdmin)
 
     // Past the window, as the deputy administrator: every administrator at once is refused, one of
     // two is not, and then the one left is refused.
-    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(deputy)));
+    ASSERT_TRUE(
+        Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(deputy)));
     const std::unique_ptr<DatabaseConnection> deputySession
         = m_database->connect(Credentials { false, deputyName, QStringLiteral("Deputy'1") });
     const auto asDeputy = [&](const QString& sql) {
@@ -380,11 +383,13 @@ TEST_P(AdministrationWindows, TheLastAdministratorKeepsSysAdmin)
     EXPECT_TRUE(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")).contains(refusal));
     EXPECT_EQ(isAdmin(first), 1);
     EXPECT_EQ(isAdmin(deputy), 1);
-    EXPECT_EQ(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(first)), QString());
+    EXPECT_EQ(
+        asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(first)), QString());
     EXPECT_TRUE(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(deputy))
                     .contains(refusal));
     EXPECT_EQ(isAdmin(deputy), 1);
-    EXPECT_EQ(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(first)), QString());
+    EXPECT_EQ(
+        asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(first)), QString());
 }
 
 TEST_P(AdministrationWindows, OptionsWindowsOfferNeitherNewNorMove)

@@ -212,11 +212,12 @@ TEST_P(SaveTokens, FindOnlyTheChangesOfTheirOwnSave)
         TransactionGuard unit(session);
         if (!token.isEmpty())
             session.setSaveToken(token);
-        const QVariant identity = session
-                                      .executeStatement(QStringLiteral("INSERT INTO Locations (Location_Name, "
-                                                                       "Location_Code) VALUES (?, ?) RETURNING Location_ID"),
-                                          { name, name })
-                                      .valueAt(0, 0);
+        const QVariant identity
+            = session
+                  .executeStatement(QStringLiteral("INSERT INTO Locations (Location_Name, "
+                                                   "Location_Code) VALUES (?, ?) RETURNING Location_ID"),
+                      { name, name })
+                  .valueAt(0, 0);
         unit.commit();
         return identity.toInt();
     };
@@ -242,12 +243,13 @@ TEST_P(SaveTokens, FindOnlyTheChangesOfTheirOwnSave)
     EXPECT_TRUE(FindSavedChange(connection, location, rolledBack, QStringLiteral("Insert")).isNull());
     EXPECT_TRUE(FindSavedChange(connection, QStringLiteral("Cases"), mine, QStringLiteral("Insert")).isNull());
     EXPECT_EQ(FindWrittenRecord(connection, { location, QStringLiteral("Location_ID"), QString(), mine }).toInt(), own);
-    EXPECT_EQ(owner()
-                  .executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'Locations' "
-                                                   "AND DB_PK IN (?, ?) AND DB_Save_Token IS NULL"),
-                      { plain, own })
-                  .valueAt(0, 0)
-                  .toInt(),
+    EXPECT_EQ(
+        owner()
+            .executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'Locations' "
+                                             "AND DB_PK IN (?, ?) AND DB_Save_Token IS NULL"),
+                { plain, own })
+            .valueAt(0, 0)
+            .toInt(),
         2)
         << "the insert without a token and the update after the unit carry none";
     EXPECT_NE(second, own);

@@ -403,12 +403,12 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
         earlier->executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0"));
     }
     const auto run = [&target](const QStringList& arguments, const QString& input = {}) {
-        return RunProgram(QStringLiteral(BRAMBLECOT_MAIN_PATH), QStringList { arguments.first(), target.databaseName }
-                + arguments.mid(1),
-            input);
+        return RunProgram(QStringLiteral(BRAMBLECOT_MAIN_PATH),
+            QStringList { arguments.first(), target.databaseName } + arguments.mid(1), input);
     };
     const QString me = DatabaseConnection::operatingSystemUser();
-    const CommandRun refused = run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n"));
+    const CommandRun refused
+        = run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n"));
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.output,
         QStringLiteral("Cannot add the log-in: Only a system administrator of the database can add log-ins; %1 is not "
@@ -433,7 +433,8 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
         1);
     // The administrator's own work again: a log-in added, the operating-system account made one too.
     smith->executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = ?"), { me });
-    EXPECT_EQ(run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n")).code, 0);
+    EXPECT_EQ(
+        run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n")).code, 0);
 
     const CommandRun again = run({ QStringLiteral("--make-administrator"), QStringLiteral("newclerk") });
     QStringList administrators { QStringLiteral("jsmith"), me };
