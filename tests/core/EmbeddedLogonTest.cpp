@@ -407,17 +407,16 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
             QStringList { arguments.first(), target.databaseName } + arguments.mid(1), input);
     };
     const QString me = DatabaseConnection::operatingSystemUser();
-    const CommandRun refused
-        = run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n"));
-    EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.output,
+    const auto refuses = [&run](const QStringList& arguments, const QString& input, const QString& said) {
+        const CommandRun refused = run(arguments, input);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.output, said);
+    };
+    refuses({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n"),
         QStringLiteral("Cannot add the log-in: Only a system administrator of the database can add log-ins; %1 is not "
                        "one.\n")
             .arg(me));
-
-    const CommandRun unknown = run({ QStringLiteral("--make-administrator"), QStringLiteral("nobody") });
-    EXPECT_EQ(unknown.code, 1);
-    EXPECT_EQ(unknown.output,
+    refuses({ QStringLiteral("--make-administrator"), QStringLiteral("nobody") }, QString(),
         QStringLiteral("Cannot make the administrator: nobody is not a user of the database: name one of its users, "
                        "or this operating-system account (%1).\n")
             .arg(me));
@@ -436,11 +435,9 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
     EXPECT_EQ(
         run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n")).code, 0);
 
-    const CommandRun again = run({ QStringLiteral("--make-administrator"), QStringLiteral("newclerk") });
     QStringList administrators { QStringLiteral("jsmith"), me };
     administrators.sort(Qt::CaseInsensitive);
-    EXPECT_EQ(again.code, 1);
-    EXPECT_EQ(again.output,
+    refuses({ QStringLiteral("--make-administrator"), QStringLiteral("newclerk") }, QString(),
         QStringLiteral("Cannot make the administrator: The database has a system administrator (%1): one of them "
                        "makes newclerk one in the Users window.\n")
             .arg(administrators.join(QStringLiteral(", "))));

@@ -557,6 +557,7 @@ TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
         Prompts().clear();
         relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + w.custody.table, 1, w.serverAway);
         const QString message = save(window);
+        expectNoEngineWords();
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
                                  .arg(table, QString::fromLatin1(w.custody.identity))
                                  .arg(table == QLatin1String("Item_Actions") ? stored : 0);
@@ -621,6 +622,7 @@ TEST_P(LostCommitAnswers, AnEditWhoseAnswerIsLostIsTheClerksOwnSave)
         describe(window, QStringLiteral("Counted again"));
         relay->loseCommitAnswerAfter("UPDATE Item_Actions", 1, serverAway);
         const QString first = save(window);
+        expectNoEngineWords();
         EXPECT_EQ(description(), QStringLiteral("Counted again")) << "the lost answer's update was made";
         EXPECT_FALSE(first.contains(QStringLiteral("was changed"))) << first.toStdString();
         if (serverAway) {
@@ -718,6 +720,7 @@ TEST_P(LostCommitAnswers, ANewRecordStoredInDoubtIsComparedWithWhatItsSaveSent)
             window->field(QString::fromLatin1(c.clerkField))->setValue(c.clerkValue);
 
         const PromptRecorder::Box box = saveAnswering(window, c.answer);
+        expectNoEngineWords();
         EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, mine)), 1);
         EXPECT_EQ(window->info()->Mode(), FormMode::Edit);
         EXPECT_EQ(window->info()->zID()->Value(), record);
@@ -811,6 +814,7 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
         window->info()->setDataChanged(true);
         relay->loseCommitAnswerAfter(QByteArray("UPDATE ") + c.table, 1, true);
         const QString first = save(window);
+        expectNoEngineWords();
         EXPECT_TRUE(first.contains(QStringLiteral("\r\nWhether it was stored could not be found out; saving it again "
                                                   "stores it once, and never over another user's change.")))
             << first.toStdString();
@@ -824,6 +828,7 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
             window->field(QString::fromLatin1(c.laterField))->setValue(bench);
 
         const PromptRecorder::Box box = saveAnswering(window, c.answer);
+        expectNoEngineWords();
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("%1 <%2> was stored with your changes, then changed by %3 on ")
                                             .arg(QString::fromLatin1(c.caption))
                                             .arg(c.record)
@@ -946,6 +951,7 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
             QByteArray(kind.edit ? "UPDATE " : "INSERT INTO ") + kind.table, 1, cell.serverAway);
         Prompts().clear();
         const QString first = save(window);
+        expectNoEngineWords();
         const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
         if (!cell.serverAway) {
             ASSERT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
@@ -970,6 +976,7 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                 m_owner->executeStatement(
                     QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
             const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
+            expectNoEngineWords();
             EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u)
                 << boxTexts().join(QStringLiteral("\n")).toStdString();
             const QString caption = window->info()->FormCaption();
@@ -1030,7 +1037,7 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
 // window's next save stores its own record once, or finds it stored, and never takes the second
 // window's for its own; the change log holds one insert of each record; every box says what
 // happened in the program's words.
-TEST_P(LostCommitAnswers, ASaveInDoubtIsKnownByItsOwnSaveNeverByASecondWindows)
+TEST_P(LostCommitAnswers, ASaveInDoubtIsKnownByItsOwnToken)
 {
     enum class Fault { StatementLost = 0, FirstStatementLost = 1, CommitLost = 2, CommitAnswerLost = 3 };
     struct Kind {
