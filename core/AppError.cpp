@@ -9,3 +9,9 @@ AppError::AppError(qint32 number, QString description, QString source, QString e
     , m_what(m_description.toStdString())
 {
 }
+
+AppError AppError::toldAs(const QString& description) const
+{
+    return AppError(m_number, description, m_source, m_engineCode,
+        m_detail.isEmpty() ? m_description : m_description + QStringLiteral("\r\n") + m_detail);
+}

@@ -21,6 +21,8 @@ public:
     const QString& source() const { return m_source; }
     const QString& engineCode() const { return m_engineCode; }
     const QString& detail() const { return m_detail; }
+    // The same failure told in the program's words: what it said before goes to the detail.
+    AppError toldAs(const QString& description) const;
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:

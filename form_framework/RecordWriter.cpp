@@ -131,10 +131,16 @@ SaveOutcome RecordWriter::failed(const AppError& error, bool inDoubt) const
     return outcome;
 }
 
-SaveOutcome RecordWriter::refusedWrite(const AppError& error, const Window& window) const
+SaveOutcome RecordWriter::notStored(const AppError& error, const Window& window) const
 {
     const Engine engine = DBConnection() ? DBConnection()->engine() : Engine::SQLite;
-    if (DatabaseFailureOf(error, engine) != DatabaseFailure::Other || !window.chosen)
+    const DatabaseFailure failure = DatabaseFailureOf(error, engine);
+    // The connection went before the COMMIT was sent, or the COMMIT's answer went and the change
+    // log shows it stored nothing: the server kept nothing of the unit.
+    if (failure == DatabaseFailure::ConnectionLost)
+        return failed(error.toldAs(QStringLiteral("The connection to the database was lost; nothing was saved. Save "
+                                                  "again once the database can be reached.")));
+    if (failure != DatabaseFailure::Other || !window.chosen)
         return failed(error);
     // Whatever words the engine chose for it (a foreign key's, a trigger's), a record the window
     // refers to that is gone is what the clerk can act on: each chosen record is looked up, in the
@@ -161,8 +167,7 @@ SaveOutcome RecordWriter::refusedWrite(const AppError& error, const Window& wind
                 ? record + QStringLiteral(" no longer exists in the database; choose another. Nothing was saved.")
                 : record + QStringLiteral(" was deleted ") + by
                     + QStringLiteral(" since you chose it; choose another. Nothing was saved.");
-            return failed(AppError(error.number(), text, error.source(), error.engineCode(),
-                (error.description() + QStringLiteral("\r\n") + error.detail()).trimmed()));
+            return failed(error.toldAs(text));
         }
     } catch (const AppError&) {
         // Only to name the record: the refusal itself stands.
@@ -311,7 +316,7 @@ SaveOutcome RecordWriter::insert(const PairDictionary& values, const Window& win
     }
     if (outcome.state == WriteOutcome::State::NotStored) {
         forgetInsertInDoubt();
-        return refusedWrite(*outcome.error, window);
+        return notStored(*outcome.error, window);
     }
     // Until this record's save is known to be stored or not, its token stays: the next save asks
     // for it before anything else.
@@ -322,17 +327,17 @@ SaveOutcome RecordWriter::insert(const PairDictionary& values, const Window& win
 
 SaveOutcome RecordWriter::update(const PairDictionary& changes, const Window& window, int depth)
 {
-    DatabaseConnection* connection = DBConnection();
+    DatabaseConnection* connection = nullptr;
     std::vector<QVariant> values;
     QString sql;
     try {
+        connection = &requireConnection();
         // One statement: it writes only while the row holds what the window loaded, and proves it
         // did by returning the row, as it now is, to compare the next save with. It keeps the
         // shape the error dialog shows ("WHERE T_ID = 15"); the values the row must hold are bound.
         sql = BuildUpdateSQL(m_table, changes) + LineEnd + QStringLiteral("WHERE ") + m_identityField
-            + QStringLiteral(" = ") + QString::number(m_identity)
-            + m_loaded.conditions(requireConnection().facts(), values) + LineEnd
-            + QStringLiteral("RETURNING 0 AS Error") + m_loaded.returnedColumns();
+            + QStringLiteral(" = ") + QString::number(m_identity) + m_loaded.conditions(connection->facts(), values)
+            + LineEnd + QStringLiteral("RETURNING 0 AS Error") + m_loaded.returnedColumns();
     } catch (const AppError& error) {
         return failed(error);
     }
@@ -349,7 +354,7 @@ SaveOutcome RecordWriter::update(const PairDictionary& changes, const Window& wi
             return logged.isNull() || logged.toInt() != m_identity ? QVariant() : logged;
         });
     if (outcome.state == WriteOutcome::State::NotStored)
-        return refusedWrite(*outcome.error, window);
+        return notStored(*outcome.error, window);
     if (outcome.state == WriteOutcome::State::Unknown) {
         // The server may have made the change: the next save asks for this token first.
         m_updatesInDoubt << UpdateInDoubt { changes, token };

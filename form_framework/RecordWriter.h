@@ -127,9 +127,10 @@ private:
     // The row no longer held what the save expected: deleted or changed, and by whom.
     SaveOutcome notUpdated(SaveOutcome::Own own);
     SaveOutcome failed(const AppError& error, bool inDoubt = false) const;
-    // A write the engine refused: when a record a picker chose is gone, the refusal names it (and
-    // who deleted it, when) in place of the engine's words, which the error log keeps.
-    SaveOutcome refusedWrite(const AppError& error, const Window& window) const;
+    // A write that stored nothing, told in the program's words where the engine's say nothing a
+    // clerk can act on: the connection lost, or a record a picker chose gone (who deleted it, and
+    // when). The engine's words go to the error log.
+    SaveOutcome notStored(const AppError& error, const Window& window) const;
     static QHash<QString, QVariant> valuesOf(const PairDictionary& literals);
 
     QString m_table;

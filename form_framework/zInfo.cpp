@@ -377,14 +377,6 @@ void reportFailure(const AppError& error)
         QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
     action.run([&error] { throw error; });
 }
-
-// What failed, told in the program's words; the connection's own account of it (what the engine
-// or its client library said, a server's address) goes to the error log.
-AppError inProgramWords(const AppError& error, const QString& text)
-{
-    return AppError(error.number(), text, error.source(), error.engineCode(),
-        (error.description() + QStringLiteral("\r\n") + error.detail()).trimmed());
-}
 } // namespace
 
 bool zInfo::storeDeletedRecordAgain(const SaveOutcome& outcome)
@@ -407,19 +399,12 @@ void zInfo::tellOutcome(const SaveOutcome& outcome)
         // A refusal's check has shown its own message.
         return;
     case SaveOutcome::Kind::Failed:
-        if (!outcome.error)
-            return;
-        // A write that failed with the connection stored nothing: the server drops a unit it was
-        // never told to commit, and a commit's lost answer was looked up before this.
-        if (outcome.failure == DatabaseFailure::ConnectionLost)
-            reportFailure(inProgramWords(*outcome.error,
-                QStringLiteral("The connection to the database was lost; nothing was saved. Save again once the "
-                               "database can be reached.")));
-        else
+        if (outcome.error)
             reportFailure(*outcome.error);
         return;
     case SaveOutcome::Kind::InDoubt:
-        reportFailure(inProgramWords(*outcome.error,
+        // What the connection's client said of it goes to the error log.
+        reportFailure(outcome.error->toldAs(
             QStringLiteral("The connection to the database was lost as the save was committed.") + SavedOnceText()));
         return;
     case SaveOutcome::Kind::DeletedByAnother:

@@ -297,7 +297,7 @@ protected:
 
     void revokeAdministrator()
     {
-        ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")));
+        TakeSysAdmin(*DBConnection());
     }
 
     std::optional<RecordingViewers::Installed> m_viewers;

@@ -4,7 +4,9 @@
 
 #include "core/Connection.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 
@@ -37,7 +39,6 @@ OwnCluster::OwnCluster()
     }
     m_base = parts[2];
     m_owner = parts[3];
-    m_port = parts[1];
     qputenv("PGHOST", parts[0].toUtf8());
     qputenv("PGPORT", parts[1].toUtf8());
 }
@@ -78,12 +79,19 @@ QString OwnCluster::stopImmediately()
 
 QString OwnCluster::start()
 {
-    // The options the script started it with are kept in the data folder (postmaster.opts).
+    // With the options the script started it with, which the server keeps in its data folder:
+    // the program and its quoted arguments, the data folder first.
+    QFile options(m_base + QStringLiteral("/data/postmaster.opts"));
+    if (!options.open(QIODevice::ReadOnly))
+        return QStringLiteral("The server's options cannot be read: ") + options.errorString();
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
+    QStringList arguments;
+    for (const QRegularExpressionMatch& argument : quoted.globalMatch(QString::fromUtf8(options.readAll())))
+        arguments << argument.captured(1);
+    arguments = arguments.mid(2); // "-D" and the data folder, which pg_ctl gives
     return pgCtl(QStringLiteral("start"),
         { QStringLiteral("-l"), m_base + QStringLiteral("/log/server.log"), QStringLiteral("-o"),
-            QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -k %2/socket -c fsync=off -c synchronous_commit=off "
-                           "-c full_page_writes=off -c autovacuum=off")
-                .arg(m_port, m_base) });
+            arguments.join(QLatin1Char(' ')) });
 }
 
 QString OwnCluster::restartImmediately()

@@ -29,7 +29,6 @@ private:
     QString m_failure;
     QString m_base;
     QString m_owner;
-    QString m_port;
     QString m_sharedHost;
     QString m_sharedPort;
 };
