@@ -295,10 +295,7 @@ protected:
         return id.found() ? id.value().toInt() : -1;
     }
 
-    void revokeAdministrator()
-    {
-        TakeSysAdmin(*DBConnection());
-    }
+    void revokeAdministrator() { TakeSysAdmin(*DBConnection()); }
 
     std::optional<RecordingViewers::Installed> m_viewers;
 };
