@@ -14,7 +14,9 @@
 #include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/FormRegistry.h"
 #include "form_framework/WindowOpening.h"
+#include "form_framework/zCheckBox.h"
 #include "form_framework/zDate.h"
+#include "form_framework/zIdentity.h"
 #include "form_framework/zNumeric.h"
 #include "form_framework/zText.h"
 #include "list_controls/zComboBoxText.h"
@@ -160,6 +162,8 @@ DeclaredField employeePicker()
         QStringLiteral("Employee"), QStringLiteral("usp_Evd_DropDown_Employees"), QStringLiteral("Employees"));
 }
 
+const DeclaredControl<zCheckBox> SysAdmin { { "frmUser" }, "zchkSysAdmin" };
+
 DeclaredTable usersTable()
 {
     DeclaredTable users = frameworkTable("DB_Users", "DB_User_ID", "frmUser", "frmUsers", "User", "Users");
@@ -174,6 +178,19 @@ DeclaredTable usersTable()
             QStringLiteral("Sys Admin"), QStringLiteral("Sys Admin"), false),
     };
     users.criteria = { text("ztxtUserName", "DB_User_Name", "User Name Like", 50) };
+    // A room keeps a system administrator: the last one's Sys Admin is not unticked, as that row is
+    // not deleted, and the window says so before anything is written.
+    users.extendRecordWindow = [](DeclaredRecordWindow& window) {
+        zCheckBox* admin = SysAdmin.in(window);
+        admin->setFinalValidation([&window, admin]() -> QString {
+            if (admin->Value().toBool() || window.identity()->Value() <= 0)
+                return {};
+            const SqlValue refusal = GetProcedureValue(QStringLiteral("usp_DB_Sys_Admin_Refusal"),
+                { { QStringLiteral("DB_User_ID"), window.identity()->Value() } });
+            // A read that failed has been reported, and the save stops on it (ReadFailureWatch).
+            return refusal.found() ? NullToString(refusal.value()) : QString();
+        });
+    };
     return users;
 }
 

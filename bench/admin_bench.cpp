@@ -53,11 +53,12 @@ void fill(DatabaseConnection& db, const Shape& shape)
     const int timeout = db.commandTimeout();
     db.setCommandTimeout(0);
     db.beginTransaction();
-    db.executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_Name = SUSER_NAME()"));
+    // The first of the other users keeps the room's administration (a room keeps one).
     for (int user = 1; user < shape.users; ++user)
-        db.executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) "
-                                           "VALUES (?, 'Bench', 'User')"),
-            { QStringLiteral("bench_user_%1").arg(user) });
+        db.executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                           "DB_Sys_Admin) VALUES (?, 'Bench', 'User', ?)"),
+            { QStringLiteral("bench_user_%1").arg(user), user == 1 ? 1 : 0 });
+    db.executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_Name = SUSER_NAME()"));
     for (int table = 1; table <= shape.tables; ++table)
         db.executeStatement(QStringLiteral("INSERT INTO DB_Tables (DB_Table_Name, DB_Table_Good_Name, "
                                            "DB_Record_Good_Name, DB_ID_Field, DB_Default_Permission) "

@@ -1,6 +1,7 @@
 #include "core/Actions.h"
 
 #include "core/AppInfo.h"
+#include "core/ErrorReport.h"
 #include "core/MessageBoxes.h"
 #include "core/Platform.h"
 
@@ -88,6 +89,9 @@ void Act_CaptureError()
 {
     if (!s_pending)
         return;
+    // The box of the action shows the program's words; the engine's own, kept apart, are logged.
+    if (!s_pending->detail().isEmpty())
+        WriteErrorLog(MsgBox::OK, FailureLogText(*s_pending));
     if (s_pending->number() != ErrSilent) {
         LastError.Number = s_pending->number();
         LastError.Description = s_pending->description();

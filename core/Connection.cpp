@@ -125,12 +125,14 @@ void DatabaseConnection::reopen()
         openEngine();
     } catch (const AppError& error) {
         close();
-        // Still lost: the next command tries once more.
+        // Still lost: the next command tries once more. What the program itself refused (a log-in
+        // no longer a user) is said; the client library's words go to the error log alone.
         m_lost = true;
+        const bool library = !error.detail().isEmpty();
         throw AppError(ErrProviderFailure,
-            QStringLiteral("The connection to the database was lost and could not be opened again.\r\n")
-                + error.description(),
-            error.source());
+            QStringLiteral("The connection to the database was lost and could not be opened again.")
+                + (library ? QString() : QStringLiteral("\r\n") + error.description()),
+            error.source(), error.engineCode(), error.detail());
     } catch (...) {
         close();
         m_lost = true;
@@ -238,13 +240,17 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
     } else if (broken || error.type() == QSqlError::ConnectionError || native.startsWith(QLatin1String("08"))) {
         number = ErrProviderFailure;
     }
+    // The client library's account of a broken connection (a socket, a server's address and port)
+    // is nothing a clerk can act on: it goes to the error log, and the box says what happened.
+    QString detail;
     if (broken) {
         const bool unitWasOpen = m_engineTransaction || m_depth > 0;
         m_lost = true;
         m_engineTransaction = false;
         if (m_depth > 0)
             m_doomed = true;
-        description += QStringLiteral("\r\nThe connection to the database was lost; the next command opens it again.");
+        detail = description;
+        description = QStringLiteral("The connection to the database was lost; the next command opens it again.");
         if (unitWasOpen)
             description += QStringLiteral(" The open transaction has been rolled back.");
     }
@@ -268,7 +274,7 @@ void DatabaseConnection::fail(const QSqlError& error, const QString& sql)
                   .arg(m_loginName, m_target.databaseName.trimmed(), QString::fromLatin1(facts().addLoginOption));
     }
     m_errors.push_back({ native, description, source, engine == Engine::PostgreSQL ? native : QString() });
-    throw AppError(number, description, source, native);
+    throw AppError(number, description, source, native, detail);
 }
 
 std::optional<LockHolder> DatabaseConnection::lockHolder(const QString& serverText)
@@ -490,8 +496,22 @@ void DatabaseConnection::beginTransaction(UnitKind kind)
     ++m_depth;
 }
 
+void DatabaseConnection::setSaveToken(const QString& token)
+{
+    if (m_depth == 0)
+        RefuseCommand(m_target.engine, QStringLiteral("A save's token is declared inside its unit of work."));
+    if (m_sqlite) {
+        m_sqlite->saveToken = token.toUtf8();
+        return;
+    }
+    // For the unit alone: the server forgets it as the unit ends, whichever way it ends.
+    executeStatement(QStringLiteral("SELECT set_config('bramblecot.save_token', ?, true)"), { token });
+}
+
 void DatabaseConnection::endEngineTransaction(bool commit)
 {
+    if (m_sqlite)
+        m_sqlite->saveToken.clear();
     if (!m_engineTransaction)
         return;
     m_engineTransaction = false;

@@ -56,7 +56,9 @@ public:
     // is brought up to date. Throws AppError with the engine's text when anything fails.
     static std::unique_ptr<DatabaseConnection> open(const ConnectionTarget& target, const Credentials& credentials);
     // Opens with the trusted log-on without refusing an out-of-date server schema, so its owner
-    // can bring it up to date.
+    // can bring it up to date. An embedded database is opened so only by the operating-system
+    // account that owns its file, logged on as itself whether or not it is a log-in of the file (to
+    // give a room that lost its administrators one again); a file that does not exist is refused.
     static std::unique_ptr<DatabaseConnection> openForUpgrade(const ConnectionTarget& target);
     // The server's client takes a trusted log-on's log-in and password from the environment too
     // (PGUSER, PGPASSWORD, a service of PGSERVICE): the administration commands log on so, as the
@@ -102,6 +104,11 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const { return m_depth; }
+    // Declares the token of the save the open unit carries out: the change log keeps it with every
+    // change the unit makes (the session function SAVE_TOKEN()), and forgets it as the unit ends.
+    // After a lost answer the save is found by it, never by what the session did. Throws AppError
+    // outside a unit or when the connection fails.
+    void setSaveToken(const QString& token);
 
     // Read-only scope: while it is open, nothing a command does can change the database. PostgreSQL
     // runs it as one read-only transaction, rolled back at the end (it begins only outside a

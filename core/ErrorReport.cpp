@@ -74,6 +74,8 @@ void ShowError(const QString& sql, const QString& message, const QString& proced
     QString full = QStringLiteral("VB Error.") + CRLF;
     full += QStringLiteral("Number: ") + QString::number(failure.number()) + CRLF;
     full += QStringLiteral("Description: ") + description + CRLF;
+    if (!failure.detail().isEmpty())
+        full += QStringLiteral("Detail: ") + failure.detail() + CRLF;
     if (!sql.isEmpty())
         full += QStringLiteral("SQL String: ") + MaskPasswords(sql) + CRLF;
     if (!message.isEmpty())
@@ -133,6 +135,18 @@ void ShowError(const QString& sql, const QString& message, const QString& proced
         return;
     }
     ClearPendingError();
+}
+
+QString FailureLogText(const AppError& failure)
+{
+    QString text = QStringLiteral("Number: ") + QString::number(failure.number()) + CRLF;
+    text += QStringLiteral("Description: ") + failure.description() + CRLF;
+    if (!failure.detail().isEmpty())
+        text += QStringLiteral("Detail: ") + failure.detail() + CRLF;
+    if (!failure.engineCode().isEmpty())
+        text += QStringLiteral("Engine Code: ") + failure.engineCode() + CRLF;
+    text += QStringLiteral("Source: ") + failure.source() + CRLF;
+    return text;
 }
 
 void WriteErrorLog(int answer, const QString& text)

@@ -13,6 +13,11 @@ QString StripErrorPrefix(const QString& text);
 // Appends one block to the error log (answer: the message-box answer code).
 void WriteErrorLog(int answer, const QString& text);
 
+class AppError;
+// The error log's lines of a failure whose box said it in the program's words: its number, its
+// description, the engine's or client library's own words (AppError::detail), engine code and source.
+QString FailureLogText(const AppError& failure);
+
 // Errors/<application title> error.log in the program folder.
 QString ErrorLogFile();
 

@@ -151,6 +151,56 @@ void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, c
     unit.commit();
 }
 
+void RestoreEmbeddedAdministrator(const ConnectionTarget& target, const QString& login)
+{
+    const QString name = login.trimmed();
+    if (target.engine != Engine::SQLite)
+        throw AppError(
+            ErrToReport, QStringLiteral("A server database's schema owner gives it an administrator with psql."));
+    if (name.isEmpty())
+        throw AppError(ErrToReport, QStringLiteral("A log-in name is required."));
+    if (const QString file = EmbeddedDatabasePath(target.databaseName); !QFileInfo::exists(file))
+        throw AppError(ErrToReport, QStringLiteral("The database file ") + file + QStringLiteral(" does not exist."));
+    std::unique_ptr<DatabaseConnection> connection = DatabaseConnection::openForUpgrade(target);
+    const Recordset admins = connection->executeStatement(
+        QStringLiteral("SELECT DB_User_Name FROM DB_Users WHERE DB_Sys_Admin = 1 ORDER BY DB_User_Name"));
+    if (admins.recordCount() > 0) {
+        QStringList names;
+        for (int row = 0; row < admins.recordCount(); ++row)
+            names << admins.valueAt(row, 0).toString();
+        throw AppError(ErrToReport,
+            QStringLiteral("The database has a system administrator (%1): one of them makes %2 one in the Users "
+                           "window.")
+                .arg(names.join(QStringLiteral(", ")), name));
+    }
+    const Recordset user
+        = connection->executeStatement(QStringLiteral("SELECT (SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = ?), "
+                                                      "(SELECT COUNT(*) FROM DB_Logins WHERE Login_Name = ?)"),
+            { name, name });
+    const bool hasRow = user.valueAt(0, 0).toInt() > 0;
+    const bool hasLogin = user.valueAt(0, 1).toInt() > 0;
+    const bool account = name == connection->loginName();
+    if (!account && !(hasRow && hasLogin))
+        throw AppError(ErrToReport,
+            QStringLiteral("%1 is not a user of the database: name one of its users, or this operating-system account "
+                           "(%2).")
+                .arg(name, connection->loginName()));
+    TransactionGuard unit(*connection);
+    // The operating-system account logs on without a password, as the first administrator did.
+    if (!hasLogin)
+        connection->executeStatement(
+            QStringLiteral("INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES (?, NULL, 1)"),
+            { name });
+    if (hasRow)
+        connection->executeStatement(
+            QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = ?"), { name });
+    else
+        connection->executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                                    "DB_Sys_Admin) VALUES (?, ?, 'Administrator', 1)"),
+            { name, name });
+    unit.commit();
+}
+
 void CreateServerLogin(
     DatabaseConnection& owner, const QString& login, const std::optional<QString>& password, bool admin)
 {

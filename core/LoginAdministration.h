@@ -25,6 +25,14 @@ QString OldPasswordIncorrectText();
 // no new, empty database).
 void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, const std::optional<QString>& password);
 
+// Gives an embedded database that has no system administrator left one again: the log-in (a user
+// of the database, or the operating-system account running this, which gets a log-in of its own
+// for the trusted log-on, as a first administrator has) is made a system administrator. Only the
+// account that owns the file may (it alone can reach the file anyway); a database that still has
+// an administrator is refused, naming them: they give the right in the Users window. Throws
+// AppError with the reason.
+void RestoreEmbeddedAdministrator(const ConnectionTarget& target, const QString& login);
+
 // Adds a log-in to a PostgreSQL database, run by its schema owner (a role with CREATEROLE): the
 // server role (in lower case; a password sent as a SCRAM verifier computed here, or none for a
 // log-in that only logs on as the operating-system user of that name through the socket folder)

@@ -58,9 +58,11 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
         const QString text
             = error.databaseText().trimmed().isEmpty() ? error.text().trimmed() : error.databaseText().trimmed();
         // The server answers a wrong password and an unknown role alike; the client library then
-        // has no SQLSTATE to give, only its text.
-        RefuseCommand(Engine::PostgreSQL, text,
-            text.contains(QLatin1String("authentication failed")) ? ErrLogInRefused : ErrProviderFailure);
+        // has no SQLSTATE to give, only its text. The log-on words it for the clerk; a connection
+        // opened again in the middle of work keeps it for the error log (the detail says whose
+        // words they are).
+        throw AppError(text.contains(QLatin1String("authentication failed")) ? ErrLogInRefused : ErrProviderFailure,
+            text, QString::fromLatin1(FactsOf(Engine::PostgreSQL).errorSource), QString(), text);
     }
     m_hostName = QSysInfo::machineHostName();
     setPostgresSession();

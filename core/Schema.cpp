@@ -287,7 +287,10 @@ void secureServerTable(DatabaseConnection& connection, const QString& table, con
             { name, kindName(guard.kind), guard.ownColumn, guard.ownColumns.join(QLatin1Char(',')) });
 }
 
-void createSqliteLogTriggers(DatabaseConnection& connection, const QString& table, const QStringList& columns)
+// A log of a schema from before the saves' tokens (a room of an earlier release being filled or
+// upgraded) has no column for them; the triggers laid then write none.
+void createSqliteLogTriggers(
+    DatabaseConnection& connection, const QString& table, const QStringList& columns, bool withSaveToken)
 {
     const QString identity = columns.first();
     auto json = [&columns](const QString& row) {
@@ -307,17 +310,20 @@ void createSqliteLogTriggers(DatabaseConnection& connection, const QString& tabl
         const QString trigger = QStringLiteral("%1_log_%2").arg(table, QString::fromLatin1(event.name).toLower());
         connection.executeStatement(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
         // One account owns the whole file: the session's role is the log-in, and no address is seen.
-        connection.executeStatement(QStringLiteral(
-            "CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN\n"
-            "INSERT INTO DB_Change_Log(DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, DB_Host_Name, "
-            "DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values, DB_Session_User, DB_Client_Address)\n"
-            "VALUES ('%3', %4.%5, '%6', SUSER_NAME(), HOST_NAME(), APP_NAME(), GETDATE(), %7, %8, SUSER_NAME(), '');\n"
-            "END")
-                                        .arg(trigger, QString::fromLatin1(event.name), table,
-                                            QLatin1String(event.hasNew ? "NEW" : "OLD"), identity,
-                                            QString::fromLatin1(event.operation),
-                                            event.hasOld ? json(QStringLiteral("OLD")) : QStringLiteral("NULL"),
-                                            event.hasNew ? json(QStringLiteral("NEW")) : QStringLiteral("NULL")));
+        connection.executeStatement(
+            QStringLiteral(
+                "CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN\n"
+                "INSERT INTO DB_Change_Log(DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, DB_Host_Name, "
+                "DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values, DB_Session_User, DB_Client_Address%9)\n"
+                "VALUES ('%3', %4.%5, '%6', SUSER_NAME(), HOST_NAME(), APP_NAME(), GETDATE(), %7, %8, SUSER_NAME(), "
+                "''%10);\n"
+                "END")
+                .arg(trigger, QString::fromLatin1(event.name), table, QLatin1String(event.hasNew ? "NEW" : "OLD"),
+                    identity, QString::fromLatin1(event.operation),
+                    event.hasOld ? json(QStringLiteral("OLD")) : QStringLiteral("NULL"),
+                    event.hasNew ? json(QStringLiteral("NEW")) : QStringLiteral("NULL"),
+                    withSaveToken ? QStringLiteral(", DB_Save_Token") : QString(),
+                    withSaveToken ? QStringLiteral(", SAVE_TOKEN()") : QString()));
     }
 }
 
@@ -328,7 +334,11 @@ void RefreshChangeLogTriggers(DatabaseConnection& connection)
     Recordset tables = connection.executeStatement(QString::fromLatin1(connection.facts().tablesSql));
     const bool postgres = connection.engine() == Engine::PostgreSQL;
     // SQLite keeps the declared spelling of every table and column itself.
-    const QHash<QString, DeclaredTable> declared = postgres ? declaredTables(connection) : QHash<QString, DeclaredTable>();
+    const QHash<QString, DeclaredTable> declared
+        = postgres ? declaredTables(connection) : QHash<QString, DeclaredTable>();
+    const bool saveTokens = !postgres
+        && columnsOf(connection, QStringLiteral("DB_Change_Log"))
+               .contains(QStringLiteral("DB_Save_Token"), Qt::CaseInsensitive);
     for (int row = 0; row < tables.recordCount(); ++row) {
         const QString table = tables.valueAt(row, 0).toString();
         if (!postgres && IsUnloggedTable(table))
@@ -340,7 +350,7 @@ void RefreshChangeLogTriggers(DatabaseConnection& connection)
         if (postgres)
             secureServerTable(connection, table, columns, declared.value(table.toLower()));
         else
-            createSqliteLogTriggers(connection, table, columns);
+            createSqliteLogTriggers(connection, table, columns, saveTokens);
     }
     if (!postgres)
         return;

@@ -187,6 +187,10 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     const QString path = EmbeddedDatabasePath(name);
     const bool isNew = !QFileInfo::exists(path);
     const QString osUser = operatingSystemUser();
+    if (m_upgrading && (isNew || QFileInfo(path).ownerId() != ::geteuid()))
+        RefuseCommand(Engine::SQLite,
+            QStringLiteral("Only the account that owns the database file \"%1\" may open it so.").arg(path),
+            ErrProviderFailure);
     if (isNew) {
         // Only the trusted log-on of the operating-system user creates a database: it becomes
         // that database's first administrator.
@@ -252,6 +256,12 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
         throw;
     }
 
+    // The account that owns the file reaches all of it whatever the file's log-ins say, as the
+    // schema owner of a server database does (openForUpgrade): it logs on as itself.
+    if (m_upgrading) {
+        m_loginName = osUser;
+        return;
+    }
     const QString wanted = credentials.trusted ? osUser : credentials.userName.trimmed();
     Recordset login = executeStatement(
         QStringLiteral("SELECT Login_Name, Password_Hash, OS_Account FROM DB_Logins WHERE Login_Name = ?"), { wanted });
@@ -325,6 +335,17 @@ void DatabaseConnection::registerSqliteFunctions()
             nullptr, nullptr, nullptr);
     }
     bind("LOGIN_TIME", &SqliteSession::loginTime);
+    // The open unit's save token (DatabaseConnection::setSaveToken), NULL outside a save.
+    sqlite3_create_function_v2(
+        m_sqlite->handle, "SAVE_TOKEN", 0, SQLITE_UTF8, m_sqlite.get(),
+        [](sqlite3_context* context, int, sqlite3_value**) {
+            const auto* session = static_cast<const SqliteSession*>(sqlite3_user_data(context));
+            if (session->saveToken.isEmpty())
+                sqlite3_result_null(context);
+            else
+                textFunction(context, session->saveToken);
+        },
+        nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(
         m_sqlite->handle, "PROCESS_ID", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
         [](sqlite3_context* context, int, sqlite3_value**) {

@@ -20,4 +20,5 @@ struct DatabaseConnection::SqliteSession {
     bool timedOut = false;
     QByteArray loginTime; // when the connection logged on, as GETDATE() writes times
     qint64 unitMark = 0; // the second the open unit of work began, as marked (MarkUnitStart); 0: none
+    QByteArray saveToken; // the open unit's save token (SAVE_TOKEN()); empty: none
 };

@@ -7,53 +7,73 @@
 
 QString NewWriteKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+QVariant FindSavedChange(
+    DatabaseConnection& connection, const QString& table, const QString& token, const QString& operation)
+{
+    // One entry of the log's index of tokens. DB_Session_User is the log-in the server saw (the
+    // file's account on SQLite), which no client declares.
+    const Recordset found = connection.executeStatement(
+        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Save_Token = ? AND DB_Operation = ? AND "
+                       "lower(DB_Table_Name) = lower(?) AND DB_Session_User = SUSER_NAME() "
+                       "ORDER BY DB_Change_Log_ID LIMIT 1"),
+        { token, operation, table });
+    return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
+}
+
 QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key)
 {
-    // The names are the program's own (the windows' declarations), never read from the database.
-    const Recordset found = connection.executeStatement(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key.identityField, key.table, key.keyField), { key.key });
-    return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
+    if (!key.keyField.isEmpty()) {
+        // The names are the program's own (the windows' declarations), never read from the database.
+        const Recordset found = connection.executeStatement(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key.identityField, key.table, key.keyField),
+            { key.key });
+        if (found.recordCount() > 0)
+            return found.valueAt(0, 0);
+    }
+    return FindSavedChange(connection, key.table, key.key, QStringLiteral("Insert"));
 }
 
-QVariant FindDeletedRecord(DatabaseConnection& connection, const WriteKey& key, qint64 mark)
-{
-    // A key is a UUID: no other text of the log holds it, so finding it in the values the log kept
-    // of a deleted row finds that row. Only the entries after the mark are searched, a range of the
-    // log's primary key: a large room's log holds millions of older rows. The table's name is
-    // compared through lower() so that no engine walks the log's index of a table's rows instead.
-    const Recordset found = connection.executeStatement(
-        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Change_Log_ID > ? AND lower(DB_Table_Name) = lower(?) "
-                       "AND DB_Operation = 'Delete' AND DB_Old_Values LIKE ? ORDER BY DB_Change_Log_ID DESC LIMIT 1"),
-        { mark, key.table, QStringLiteral("%") + key.key + QStringLiteral("%") });
-    return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
-}
-
-WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, const std::function<QVariant()>& write)
+WriteOutcome WriteOnce(DatabaseConnection& connection, const QString& token, const std::function<QVariant()>& write,
+    const std::function<QVariant()>& lookUp)
 {
     WriteOutcome outcome;
-    try {
-        TransactionGuard unit(connection);
-        const QVariant identity = write();
-        unit.commit();
-        outcome.state = WriteOutcome::State::Stored;
-        outcome.identity = identity;
-        return outcome;
-    } catch (const AppError& error) {
-        outcome.error = error;
+    bool committing = false;
+    for (int attempt = 0; attempt < 2 && !committing; ++attempt) {
+        try {
+            TransactionGuard unit(connection);
+            connection.setSaveToken(token);
+            const QVariant identity = write();
+            committing = true;
+            unit.commit();
+            outcome.state = WriteOutcome::State::Stored;
+            outcome.identity = identity;
+            outcome.error.reset();
+            return outcome;
+        } catch (const AppError& error) {
+            outcome.state = WriteOutcome::State::NotStored;
+            outcome.error = error;
+        }
+        // On a working connection the failed unit was rolled back: nothing was stored.
+        if (!connection.connectionLost())
+            return outcome;
     }
-    // On a working connection the failed unit was rolled back: nothing was stored.
-    if (!connection.connectionLost())
+    if (!committing)
         return outcome;
     try {
-        const QVariant identity = FindWrittenRecord(connection, key);
+        const QVariant identity = lookUp();
         if (!identity.isNull()) {
             outcome.state = WriteOutcome::State::Stored;
             outcome.identity = identity;
             outcome.error.reset();
         }
-    } catch (const AppError& lookUp) {
+    } catch (const AppError& lookUpFailure) {
         outcome.state = WriteOutcome::State::Unknown;
-        outcome.error = lookUp;
+        outcome.error = lookUpFailure;
     }
     return outcome;
+}
+
+WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, const std::function<QVariant()>& write)
+{
+    return WriteOnce(connection, key.key, write, [&connection, &key] { return FindWrittenRecord(connection, key); });
 }

@@ -135,15 +135,16 @@ QString RunSummary(int stored, const QStringList& remaining, bool unreachable, c
 }
 
 // Writes the action of a subject row with the procedure's values. A row keeps the key of its
-// action until the action is known to be stored: a later Proceed with the same values finds the
-// action a lost answer left behind instead of writing it again. Asked with other values (a later
-// time, say), the row first finds out whether that earlier action was stored: then the row is
-// done, and only otherwise is the new action written, under a key of its own.
+// action until the action is known to be stored: a later Proceed first finds out whether the action
+// a lost answer left behind was stored (by its key, or by the change log's entry of it should the
+// key have been changed since), and then the row is done. Only otherwise is the action written:
+// under the same key with the same values, under a key of its own with other values (a later
+// time, say).
 WriteOutcome writeRowAction(DatabaseConnection& connection, ScannedCode& row, const ProcedureArguments& values)
 {
     WriteKey key { QStringLiteral("Item_Actions"), QStringLiteral("Item_Action_ID"), QStringLiteral("Item_Action_Key"),
         row.actionKey };
-    if (!key.key.isEmpty() && !SameArguments(row.actionValues, values)) {
+    if (!key.key.isEmpty()) {
         WriteOutcome earlier;
         try {
             earlier.identity = FindWrittenRecord(connection, key);
@@ -156,7 +157,8 @@ WriteOutcome writeRowAction(DatabaseConnection& connection, ScannedCode& row, co
             earlier.state = WriteOutcome::State::Stored;
             return earlier;
         }
-        key.key.clear();
+        if (!SameArguments(row.actionValues, values))
+            key.key.clear();
     }
     if (key.key.isEmpty()) {
         key.key = NewWriteKey();

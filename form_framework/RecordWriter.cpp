@@ -25,8 +25,6 @@ DatabaseConnection& requireConnection()
     return *DBConnection();
 }
 
-bool connectionLost() { return DBConnection() && DBConnection()->connectionLost(); }
-
 // The value an SQL literal of the program's own (SQLString, a field's DBValue) stands for: NULL,
 // a quoted text or date, a number or flag.
 QVariant literalValue(const QString& literal)
@@ -50,46 +48,6 @@ QVariant firstValue(const QString& sql, const std::vector<QVariant>& values)
     RerunAfterReconnect rerun;
     const Recordset rows = RunStatement(sql, values);
     return rows.recordCount() == 0 ? QVariant() : rows.valueAt(0, 0);
-}
-
-// The change log is the server's own account of what it stored, written in the same unit as the
-// change: after an answer was lost it tells what happened. A change is the session's own when the
-// log-in, computer and program the log holds are this session's.
-const QString OwnSession
-    = QStringLiteral(" AND DB_Login_Name = SUSER_NAME() AND DB_Host_Name = HOST_NAME() AND DB_App_Name = APP_NAME()");
-
-// The newest entry of the log, of the record when identity > 0, else of the whole log (0 when
-// there is none).
-qint64 changeLogMark(const QString& table, int identity)
-{
-    const QVariant mark = identity > 0
-        ? firstValue(
-            QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log WHERE DB_Table_Name = ? AND DB_PK = ?"),
-            { table, identity })
-        : firstValue(QStringLiteral("SELECT MAX(DB_Change_Log_ID) FROM DB_Change_Log"), {});
-    return mark.isNull() ? 0 : mark.toLongLong();
-}
-
-// Whether the log holds, after the mark, an update of the record made by this session.
-bool ownUpdateSince(const QString& table, int identity, qint64 mark)
-{
-    return !firstValue(QStringLiteral("SELECT DB_Change_Log_ID FROM DB_Change_Log WHERE DB_Table_Name = ? AND "
-                                      "DB_PK = ? AND DB_Change_Log_ID > ? AND DB_Operation = 'Update'")
-            + OwnSession + QStringLiteral(" LIMIT 1"),
-        { table, identity, mark })
-                .isNull();
-}
-
-// The record that an insert of this session into the table stored after the mark, 0 when none.
-// Only the entries after the mark are read, a range of the log's primary key.
-int ownInsertSince(const QString& table, qint64 mark)
-{
-    const QVariant found = firstValue(
-        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Change_Log_ID > ? AND lower(DB_Table_Name) = "
-                       "lower(?) AND DB_Operation = 'Insert'")
-            + OwnSession + QStringLiteral(" ORDER BY DB_Change_Log_ID LIMIT 1"),
-        { mark, table });
-    return found.isNull() ? 0 : found.toInt();
 }
 
 bool rowExists(const QString& table, const QString& identityField, int identity)
@@ -140,9 +98,8 @@ void RecordWriter::setTable(const QString& tableName, const QString& identityFie
 
 void RecordWriter::forgetInsertInDoubt()
 {
-    m_insertMark.reset();
     m_insertSent = PairDictionary();
-    m_insertKey.clear();
+    m_insertToken.clear();
 }
 
 void RecordWriter::load(int identity, const QStringList& columns)
@@ -174,9 +131,50 @@ SaveOutcome RecordWriter::failed(const AppError& error, bool inDoubt) const
     return outcome;
 }
 
-bool RecordWriter::insertInDoubt() const
+SaveOutcome RecordWriter::notStored(const AppError& error, const Window& window) const
 {
-    return m_keyField.isEmpty() ? m_insertMark.has_value() : !m_insertKey.isEmpty();
+    const Engine engine = DBConnection() ? DBConnection()->engine() : Engine::SQLite;
+    const DatabaseFailure failure = DatabaseFailureOf(error, engine);
+    // The connection went before the COMMIT was sent, or the COMMIT's answer went and the change
+    // log shows it stored nothing: the server kept nothing of the unit.
+    if (failure == DatabaseFailure::ConnectionLost)
+        return failed(error.toldAs(QStringLiteral("The connection to the database was lost; nothing was saved. Save "
+                                                  "again once the database can be reached.")));
+    if (failure != DatabaseFailure::Other || !window.chosen)
+        return failed(error);
+    // Whatever words the engine chose for it (a foreign key's, a trigger's), a record the window
+    // refers to that is gone is what the clerk can act on: each chosen record is looked up, in the
+    // window's order, and the first one missing is named.
+    try {
+        for (const ChosenRecord& chosen : window.chosen()) {
+            if (chosen.identity <= 0 || chosen.table.isEmpty())
+                continue;
+            const Recordset described = RunStatement(
+                QStringLiteral("SELECT DB_ID_Field, DB_Record_Good_Name FROM DB_Tables WHERE lower(DB_Table_Name) = "
+                               "lower(?)"),
+                { chosen.table });
+            if (described.recordCount() == 0 || described.valueAt(0, 0).isNull())
+                continue;
+            const QString identityField
+                = RequirePlainIdentifier(described.valueAt(0, 0).toString(), QStringLiteral("identity column"));
+            const QString table = RequirePlainIdentifier(chosen.table, QStringLiteral("table"));
+            if (rowExists(table, identityField, chosen.identity))
+                continue;
+            const QString record = described.valueAt(0, 1).toString().trimmed() + QStringLiteral(" ")
+                + AngleQuote(chosen.text.trimmed());
+            const QString by = lastChange(chosen.table, chosen.identity);
+            const QString text = by.isEmpty()
+                ? record + QStringLiteral(" no longer exists in the database; choose another. Nothing was saved.")
+                : record + QStringLiteral(" was deleted ") + by
+                    + QStringLiteral(" since you chose it; choose another. Nothing was saved.");
+            return failed(error.toldAs(text));
+        }
+    } catch (const AppError&) {
+        // Only to name the record: the refusal itself stands.
+        if (DBConnection())
+            DBConnection()->providerErrors().clear();
+    }
+    return failed(error);
 }
 
 SaveOutcome RecordWriter::save(
@@ -276,70 +274,21 @@ SaveOutcome RecordWriter::save(
     }
     if (changes.isEmpty())
         return outcome;
-    SaveOutcome written;
-    if (inserting)
-        written = m_keyField.isEmpty() ? insert(changes) : insertUnderKey(changes);
-    else
-        written = update(changes, window.textColumns);
+    SaveOutcome written = inserting ? insert(changes, window) : update(changes, window);
     written.takenOn = outcome.takenOn;
     return written;
 }
 
 int RecordWriter::findInsertInDoubt()
 {
-    if (!m_keyField.isEmpty()) {
-        DatabaseConnection& connection = requireConnection();
-        const WriteKey key { m_table, m_identityField, m_keyField, m_insertKey };
-        const QVariant stored = FindWrittenRecord(connection, key);
-        if (!stored.isNull())
-            return stored.toInt();
-        const QVariant deleted = FindDeletedRecord(connection, key, m_insertMark.value_or(0));
-        return deleted.isNull() ? 0 : -deleted.toInt();
-    }
-    const int stored = ownInsertSince(m_table, m_insertMark.value_or(0));
-    if (stored <= 0)
+    DatabaseConnection& connection = requireConnection();
+    const QVariant stored = FindWrittenRecord(connection, { m_table, m_identityField, m_keyField, m_insertToken });
+    if (stored.isNull())
         return 0;
-    return rowExists(m_table, m_identityField, stored) ? stored : -stored;
+    return rowExists(m_table, m_identityField, stored.toInt()) ? stored.toInt() : -stored.toInt();
 }
 
-SaveOutcome RecordWriter::insert(const PairDictionary& values)
-{
-    // One statement, which returns the identity it made.
-    const QString sql = BuildInsertSQL(m_table, values) + LineEnd + QStringLiteral("RETURNING ") + m_identityField;
-    qint64 mark = 0;
-    try {
-        mark = changeLogMark(m_table, 0);
-        const Recordset row = RunStatement(sql);
-        m_identity = row.recordCount() > 0 ? row.valueAt(0, 0).toInt() : 0;
-    } catch (const AppError& error) {
-        if (!connectionLost())
-            return failed(error);
-        // The answer went with the connection: the server may have stored the record. The change
-        // log, read on the connection opened again, tells; while it cannot be read, the next save
-        // asks it before inserting anything.
-        m_insertMark = mark;
-        m_insertSent = values;
-        int stored = 0;
-        try {
-            stored = ownInsertSince(m_table, mark);
-        } catch (const AppError&) {
-            return failed(error, true);
-        }
-        forgetInsertInDoubt();
-        if (stored <= 0)
-            return failed(error);
-        m_identity = stored;
-        SaveOutcome found;
-        found.kind = SaveOutcome::Kind::StoredEarlier;
-        found.wrote = true;
-        return found;
-    }
-    SaveOutcome stored;
-    stored.wrote = true;
-    return stored;
-}
-
-SaveOutcome RecordWriter::insertUnderKey(const PairDictionary& values)
+SaveOutcome RecordWriter::insert(const PairDictionary& values, const Window& window)
 {
     DatabaseConnection* connection = DBConnection();
     if (!connection) {
@@ -349,20 +298,13 @@ SaveOutcome RecordWriter::insertUnderKey(const PairDictionary& values)
             return failed(error);
         }
     }
-    // A key kept from an earlier save was looked up just before: nothing is stored under it, and
-    // this insert may use it again. A new key's mark is the log's newest entry before its first
-    // write, after which a deletion of its record would be logged.
-    WriteKey key { m_table, m_identityField, m_keyField, m_insertKey };
-    if (key.key.isEmpty()) {
-        key.key = NewWriteKey();
-        try {
-            m_insertMark = changeLogMark(m_table, 0);
-        } catch (const AppError& error) {
-            return failed(error);
-        }
-    }
+    // A token of this insert's own (a keyed window's write key too): an earlier save's, looked up
+    // just before and found to have stored nothing, is never carried again.
+    const WriteKey key { m_table, m_identityField, m_keyField, NewWriteKey() };
     PairDictionary row = values;
-    row.set(m_keyField, SQLString(key.key));
+    if (!m_keyField.isEmpty())
+        row.set(m_keyField, SQLString(key.key));
+    // One statement, which returns the identity it made.
     const QString sql = BuildInsertSQL(m_table, row) + LineEnd + QStringLiteral("RETURNING ") + m_identityField;
     const WriteOutcome outcome = WriteOnce(*connection, key, [&sql] { return RunStatement(sql).valueAt(0, 0); });
     if (outcome.state == WriteOutcome::State::Stored) {
@@ -372,49 +314,51 @@ SaveOutcome RecordWriter::insertUnderKey(const PairDictionary& values)
         stored.wrote = true;
         return stored;
     }
-    // Until a save of this record is known to be stored, its key stays: a commit whose answer was
-    // lost, even one the look-up did not find yet, is found by the next save.
-    m_insertKey = key.key;
+    if (outcome.state == WriteOutcome::State::NotStored) {
+        forgetInsertInDoubt();
+        return notStored(*outcome.error, window);
+    }
+    // Until this record's save is known to be stored or not, its token stays: the next save asks
+    // for it before anything else.
+    m_insertToken = key.key;
     m_insertSent = values;
-    return failed(*outcome.error, outcome.state == WriteOutcome::State::Unknown);
+    return failed(*outcome.error, true);
 }
 
-SaveOutcome RecordWriter::update(const PairDictionary& changes, const QSet<QString>& texts, int depth)
+SaveOutcome RecordWriter::update(const PairDictionary& changes, const Window& window, int depth)
 {
-    // One statement: it writes only while the row holds what the window loaded, and proves it did
-    // by returning the row, as it now is, to compare the next save with.
+    DatabaseConnection* connection = nullptr;
     std::vector<QVariant> values;
-    qint64 mark = 0;
+    QString sql;
+    try {
+        connection = &requireConnection();
+        // One statement: it writes only while the row holds what the window loaded, and proves it
+        // did by returning the row, as it now is, to compare the next save with. It keeps the
+        // shape the error dialog shows ("WHERE T_ID = 15"); the values the row must hold are bound.
+        sql = BuildUpdateSQL(m_table, changes) + LineEnd + QStringLiteral("WHERE ") + m_identityField
+            + QStringLiteral(" = ") + QString::number(m_identity) + m_loaded.conditions(connection->facts(), values)
+            + LineEnd + QStringLiteral("RETURNING 0 AS Error") + m_loaded.returnedColumns();
+    } catch (const AppError& error) {
+        return failed(error);
+    }
+    const QString token = NewWriteKey();
     Recordset row;
-    {
-        // Its conditions make a second run harmless: on a connection opened again it still
-        // compares, and writes nothing over a change made meanwhile.
-        RerunAfterReconnect rerun;
-        try {
-            // Should the answer be lost, the change log's entries after this one tell whether the
-            // server stored the update.
-            mark = changeLogMark(m_table, m_identity);
-            // The statement keeps the shape the error dialog shows ("WHERE T_ID = 15"); the values
-            // the row must hold are bound.
-            const QString sql = BuildUpdateSQL(m_table, changes) + LineEnd + QStringLiteral("WHERE ") + m_identityField
-                + QStringLiteral(" = ") + QString::number(m_identity)
-                + m_loaded.conditions(requireConnection().facts(), values) + LineEnd
-                + QStringLiteral("RETURNING 0 AS Error") + m_loaded.returnedColumns();
-            const bool reranBefore = rerun.reran();
-            try {
-                row = RunStatement(sql, values);
-            } catch (const AppError& error) {
-                if (!connectionLost() && rerun.reran() == reranBefore)
-                    return failed(error);
-                // A run's answer went with the connection: the server may have made the change.
-                m_updatesInDoubt << UpdateInDoubt { changes, mark };
-                return failed(error, true);
-            }
-            if (rerun.reran() != reranBefore)
-                m_updatesInDoubt << UpdateInDoubt { changes, mark };
-        } catch (const AppError& error) {
-            return failed(error);
-        }
+    const WriteOutcome outcome = WriteOnce(
+        *connection, token,
+        [&] {
+            row = RunStatement(sql, values);
+            return QVariant(row.recordCount());
+        },
+        [&] {
+            const QVariant logged = FindSavedChange(*connection, m_table, token, QStringLiteral("Update"));
+            return logged.isNull() || logged.toInt() != m_identity ? QVariant() : logged;
+        });
+    if (outcome.state == WriteOutcome::State::NotStored)
+        return notStored(*outcome.error, window);
+    if (outcome.state == WriteOutcome::State::Unknown) {
+        // The server may have made the change: the next save asks for this token first.
+        m_updatesInDoubt << UpdateInDoubt { changes, token };
+        return failed(*outcome.error, true);
     }
     if (row.recordCount() > 0) {
         m_loaded.take(row, 1);
@@ -425,7 +369,7 @@ SaveOutcome RecordWriter::update(const PairDictionary& changes, const QSet<QStri
     }
     std::optional<PairDictionary> own;
     try {
-        own = findUpdateInDoubt(texts);
+        own = findUpdateInDoubt();
     } catch (const AppError& error) {
         return failed(error);
     }
@@ -433,7 +377,7 @@ SaveOutcome RecordWriter::update(const PairDictionary& changes, const QSet<QStri
         return notUpdated(SaveOutcome::Own::Nothing);
     // The row holds this window's own save: that save is done, and what the clerk has changed
     // since it goes onto the row as it left it, unless someone has changed the row since.
-    SaveOutcome taken = takeOnOwnSave(*own, SaveOutcome::Own::Changes, texts);
+    SaveOutcome taken = takeOnOwnSave(*own, SaveOutcome::Own::Changes, window.textColumns);
     if (!taken.succeeded())
         return taken;
     taken.wrote = true;
@@ -441,36 +385,21 @@ SaveOutcome RecordWriter::update(const PairDictionary& changes, const QSet<QStri
         taken.kind = SaveOutcome::Kind::StoredEarlier;
         return taken;
     }
-    SaveOutcome rest = update(changes, texts, depth + 1);
+    SaveOutcome rest = update(changes, window, depth + 1);
     rest.ownStored = *own;
     rest.wrote = rest.wrote || rest.succeeded();
     return rest;
 }
 
-std::optional<PairDictionary> RecordWriter::findUpdateInDoubt(const QSet<QString>& texts)
+std::optional<PairDictionary> RecordWriter::findUpdateInDoubt()
 {
-    if (m_updatesInDoubt.isEmpty())
-        return std::nullopt;
-    const EngineFacts& facts = requireConnection().facts();
+    // The change log kept each stored update with its own token: only this window's saves answer,
+    // however the row reads now and whatever this log-in changed elsewhere.
+    DatabaseConnection& connection = requireConnection();
     for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
-        const PairDictionary written = m_updatesInDoubt.at(i).changes;
-        // Only the columns it wrote: a change another user made since to any other column does
-        // not make the clerk's stored change any less stored.
-        LoadedRow after = m_loaded;
-        after.applyWrite(valuesOf(written), texts);
-        std::vector<QVariant> values { m_identity };
-        const QString conditions = after.conditions(facts, written.keys(), values);
-        if (!firstValue(QStringLiteral("SELECT 0 AS Error FROM ") + m_table + LineEnd + QStringLiteral("WHERE ")
-                    + m_identityField + QStringLiteral(" = ?") + conditions,
-                values)
-                 .isNull())
-            return written;
-    }
-    // The row no longer holds any of them: someone changed those columns since. The change log
-    // still tells whether the server stored one first (the clerk's change was stored, then
-    // changed), so that it is never reported as not saved.
-    for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
-        if (ownUpdateSince(m_table, m_identity, m_updatesInDoubt.at(i).logMark))
+        const QVariant logged
+            = FindSavedChange(connection, m_table, m_updatesInDoubt.at(i).token, QStringLiteral("Update"));
+        if (!logged.isNull() && logged.toInt() == m_identity)
             return m_updatesInDoubt.at(i).changes;
     }
     return std::nullopt;

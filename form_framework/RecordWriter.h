@@ -54,12 +54,23 @@ struct SaveOutcome {
 };
 
 // The one place a record window's save is carried out: its checks, the write, and after a lost
-// answer finding out what the server stored before anything is reported. A save writes only while
-// the row holds what the window loaded (or its own earlier save left); a new record whose insert's
-// answer was lost is looked up before it is inserted again (under the window's write key, or
-// through the change log's entries of this session after a mark taken before it was sent); a
-// record stored and then deleted by another user is not stored again unless the clerk asks for a
-// new record. Holds no widget.
+// answer finding out what the server stored before anything is reported. Every write (an insert or
+// an update) is one unit that carries a token of its own save (core/WriteOnce.h), which the change
+// log keeps with the change: a save whose commit's answer was lost is looked up by that token alone
+// (and a keyed window's insert by its write key too), never by what this log-in, computer and
+// program stored meanwhile in another window. A write that failed before its commit was sent stored
+// nothing, and says so. A save writes only while the row holds what the window loaded (or its own
+// earlier save left); a new record stored by an earlier save is taken on by the window only when
+// that save was this record's own, and one stored and then deleted by another user is not stored
+// again unless the clerk asks for a new record. Holds no widget.
+// A record a picker of the window has chosen: the table it is a record of, its identity, and the
+// text the picker shows for it.
+struct ChosenRecord {
+    QString table;
+    int identity = 0;
+    QString text;
+};
+
 class RecordWriter {
 public:
     // What the writer asks of the window it saves.
@@ -74,11 +85,14 @@ public:
         // identity, and what that save sent as the record's saved values) before the checks run:
         // checked as a second record it would clash with itself.
         std::function<void(int identity, const PairDictionary& sent)> takeOn;
+        // The records the window's pickers have chosen: when the engine refuses a write, one that
+        // another user deleted meanwhile is named in place of the engine's words.
+        std::function<QList<ChosenRecord>()> chosen;
     };
 
     void setTable(const QString& tableName, const QString& identityField);
-    // New records carry a key of the writer's making in keyField (core/WriteOnce.h): an insert
-    // whose answer was lost is found by it, and is never stored twice.
+    // New records also carry their save's token in keyField, a unique column (core/WriteOnce.h): a
+    // second insert under it is refused by the table itself, never stored twice.
     void writeOnceUnder(const QString& keyField) { m_keyField = keyField; }
 
     // The record the window now edits; 0 for a new one.
@@ -98,22 +112,25 @@ public:
         const Window& window, bool adding, int identity, const PairDictionary& saved, bool storeAgain = false);
 
 private:
-    bool insertInDoubt() const;
+    bool insertInDoubt() const { return !m_insertToken.isEmpty(); }
     // Whether a new record's earlier save stored it: its identity; 0 when not; the identity as a
     // negative number when it was stored and then deleted. Throws AppError when it cannot be told.
     int findInsertInDoubt();
-    SaveOutcome insert(const PairDictionary& values);
-    SaveOutcome insertUnderKey(const PairDictionary& values);
-    SaveOutcome update(const PairDictionary& changes, const QSet<QString>& texts, int depth = 0);
-    // After the answer to an update was lost: the newest of the updates in doubt whose values the
-    // row holds (or that the change log shows stored), whatever else changed since.
-    std::optional<PairDictionary> findUpdateInDoubt(const QSet<QString>& texts);
+    SaveOutcome insert(const PairDictionary& values, const Window& window);
+    SaveOutcome update(const PairDictionary& changes, const Window& window, int depth = 0);
+    // After the answer to an update was lost: the newest of the updates in doubt that the change
+    // log kept under its own token, whatever else changed since.
+    std::optional<PairDictionary> findUpdateInDoubt();
     // That save's values become what the window loaded; Stored when the row holds just that,
     // otherwise what someone did to it since.
     SaveOutcome takeOnOwnSave(const PairDictionary& written, SaveOutcome::Own own, const QSet<QString>& texts);
     // The row no longer held what the save expected: deleted or changed, and by whom.
     SaveOutcome notUpdated(SaveOutcome::Own own);
     SaveOutcome failed(const AppError& error, bool inDoubt = false) const;
+    // A write that stored nothing, told in the program's words where the engine's say nothing a
+    // clerk can act on: the connection lost, or a record a picker chose gone (who deleted it, and
+    // when). The engine's words go to the error log.
+    SaveOutcome notStored(const AppError& error, const Window& window) const;
     static QHash<QString, QVariant> valuesOf(const PairDictionary& literals);
 
     QString m_table;
@@ -122,18 +139,16 @@ private:
     int m_identity = 0;
     LoadedRow m_loaded;
     QStringList m_columns;
-    // Updates of the loaded row whose answer was lost: their changes, and the newest entry the
-    // change log held of the record before each was sent.
+    // Updates of the loaded row whose commit's answer was lost: their changes and their tokens.
     struct UpdateInDoubt {
         PairDictionary changes;
-        qint64 logMark = 0;
+        QString token;
     };
     QList<UpdateInDoubt> m_updatesInDoubt;
-    // An insert whose answer was lost: the newest entry of the change log before it was first
-    // sent, the values it sent, and its write key (keyed windows).
-    std::optional<qint64> m_insertMark;
+    // An insert whose commit's answer was lost: the values it sent, and its token (a keyed
+    // window's write key).
     PairDictionary m_insertSent;
-    QString m_insertKey;
+    QString m_insertToken;
 };
 
 // What a failure whose answer went with the connection adds to its message.

@@ -38,7 +38,8 @@ public:
     QCheckBox* box() const { return m_check; }
 
 protected:
-    QString checks(bool) override { return {}; }
+    // A box is never missing and has no form to break; a check across fields may refuse it.
+    QString checks(bool final) override { return final ? finalMessage() : QString(); }
     void boxFocusIn() override;
     void boxFocusOut() override { }
     void redraw() override;

@@ -281,7 +281,8 @@ bool zInfo::SaveData(bool refreshScreen)
     const bool adding = m_mode == FormMode::Add;
     m_writer.setTable(m_mainTableName, m_identityField);
     const RecordWriter::Window window { [this] { return CheckFields(); }, [this] { return GetFormSnapshot(m_window); },
-        textColumns(), [this](int stored, const PairDictionary& sent) { takeOnStoredRecord(stored, sent); } };
+        textColumns(), [this](int stored, const PairDictionary& sent) { takeOnStoredRecord(stored, sent); },
+        [this] { return chosenRecords(); } };
     const int identity = adding || !zID() ? 0 : zID()->Value();
     SaveOutcome outcome = m_writer.save(window, adding, identity, m_snapshot);
     if (adding && outcome.kind == SaveOutcome::Kind::DeletedByAnother && outcome.takenOn == 0) {
@@ -328,6 +329,17 @@ QSet<QString> zInfo::textColumns() const
             columns.insert(field->DBFieldName());
     }
     return columns;
+}
+
+QList<ChosenRecord> zInfo::chosenRecords() const
+{
+    QList<ChosenRecord> chosen;
+    for (BoundField* field : FieldsOf(m_window)) {
+        auto* picker = dynamic_cast<PickerField*>(field);
+        if (picker && picker->Applicable() && picker->Value().toInt() > 0)
+            chosen.push_back({ picker->DataChangedTableName(), picker->Value().toInt(), picker->Text() });
+    }
+    return chosen;
 }
 
 void zInfo::takeOnStoredRecord(int identity, const PairDictionary& sent)
@@ -391,8 +403,9 @@ void zInfo::tellOutcome(const SaveOutcome& outcome)
             reportFailure(*outcome.error);
         return;
     case SaveOutcome::Kind::InDoubt:
-        reportFailure(AppError(outcome.error->number(), outcome.error->description() + SavedOnceText(),
-            outcome.error->source(), outcome.error->engineCode()));
+        // What the connection's client said of it goes to the error log.
+        reportFailure(outcome.error->toldAs(
+            QStringLiteral("The connection to the database was lost as the save was committed.") + SavedOnceText()));
         return;
     case SaveOutcome::Kind::DeletedByAnother:
         // A new record stored and deleted since was asked about: No leaves it deleted.

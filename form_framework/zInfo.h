@@ -125,6 +125,8 @@ private:
     bool rememberLoadedRow();
     // A record that an earlier save of this new record stored becomes the window's record.
     void takeOnStoredRecord(int identity, const PairDictionary& sent);
+    // The records the window's pickers have chosen, for the writer to name one deleted meanwhile.
+    QList<ChosenRecord> chosenRecords() const;
     // The one box of a save that did not succeed (none where a check has shown its own).
     void tellOutcome(const SaveOutcome& outcome);
     // Asks whether a new record that an earlier save stored, and another user deleted since, is

@@ -175,6 +175,16 @@ static int createLogin(const QString& database, const QString& login, bool trust
     });
 }
 
+// Gives an embedded database that lost its system administrators one again; run by the account
+// that owns the file.
+static int makeAdministrator(const QString& database, const QString& login)
+{
+    return runTask("Cannot make the administrator: ", [&] {
+        RestoreEmbeddedAdministrator(ConnectionTarget { Engine::SQLite, QStringLiteral("(local)"), database }, login);
+        QTextStream(stdout) << login.trimmed() << " is a system administrator of " << database << ".\n";
+    });
+}
+
 // Adds a log-in to a PostgreSQL database; run by its schema owner. The password is read from
 // standard input (twice on a terminal); a peer log-in has none.
 static int addUser(const QString& server, const QString& database, const QString& login, bool admin, bool peer)
@@ -200,8 +210,8 @@ static bool isAdministrationCommand(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--upgrade-schema" || argument == "--create-login" || argument == "--add-user"
-            || argument == "--load-sample-data" || argument == "--backup-database" || argument == "--check-database"
-            || argument == "--help" || argument == "-h")
+            || argument == "--make-administrator" || argument == "--load-sample-data" || argument == "--backup-database"
+            || argument == "--check-database" || argument == "--help" || argument == "-h")
             return true;
     }
     return false;
@@ -225,6 +235,9 @@ int main(int argc, char* argv[])
     QCommandLineOption createLoginOption(QStringLiteral("create-login"),
                                          QStringLiteral("Add a password log-in to an embedded database (run by one of its "
                                                         "administrators): DATABASE LOGIN; the password is read from standard input."));
+    QCommandLineOption makeAdministratorOption(QStringLiteral("make-administrator"),
+        QStringLiteral("Give an embedded database that has no system administrator left one again (run by the "
+                       "account that owns its file): DATABASE LOGIN, a user of the database or that account."));
     QCommandLineOption addUserOption(QStringLiteral("add-user"),
                                      QStringLiteral("Add a log-in to a PostgreSQL database (run by its schema owner): SERVER DATABASE "
                                                     "LOGIN; the password is read from standard input."));
@@ -248,6 +261,7 @@ int main(int argc, char* argv[])
     exitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(upgrade);
     parser.addOption(createLoginOption);
+    parser.addOption(makeAdministratorOption);
     parser.addOption(addUserOption);
     parser.addOption(adminOption);
     parser.addOption(peerOption);
@@ -272,6 +286,9 @@ int main(int argc, char* argv[])
         return taken(2, "--create-login DATABASE LOGIN [--trusted]")
             ? createLogin(arguments.at(0), arguments.at(1), parser.isSet(trustedOption))
             : 2;
+    if (parser.isSet(makeAdministratorOption))
+        return taken(2, "--make-administrator DATABASE LOGIN") ? makeAdministrator(arguments.at(0), arguments.at(1))
+                                                               : 2;
     if (parser.isSet(addUserOption)) {
         if (!taken(3, "--add-user SERVER DATABASE LOGIN [--admin] [--peer]"))
             return 2;

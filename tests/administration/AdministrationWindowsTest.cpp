@@ -6,22 +6,24 @@
 #include "administration/AdministrationWindows.h"
 #include "core/Database.h"
 #include "core/Settings.h"
+#include "declared_windows/DeclaredRecordWindow.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/zButtonsAddEdit.h"
 #include "form_framework/zFieldBase.h"
 #include "form_framework/zInfo.h"
 #include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
-#include "declared_windows/DeclaredRecordWindow.h"
-#include "declared_windows/DeclaredSearchWindow.h"
 #include "support/PromptRecorder.h"
+#include "support/ServerSessions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -320,6 +322,74 @@ TEST_P(AdministrationWindows, TheOwnersRowAndTheLastAdministratorAreRefusedBefor
     Prompts().answer(MsgBox::Yes);
     click(users, "btnDelete");
     EXPECT_EQ(idOf(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_User_ID = %1").arg(deputy)), 0);
+}
+
+// A room keeps an administrator, whoever unticks Sys Admin: the Users window refuses the last
+// administrator's untick in a plain sentence and writes nothing; with a second administrator the
+// untick is saved. The server refuses the same to an administrator's own session (as psql opens
+// one), and the embedded file to any connection of the program.
+TEST_P(AdministrationWindows, TheLastAdministratorKeepsSysAdmin)
+{
+    const QString refusal = QStringLiteral(
+        "The last system administrator cannot give up Sys Admin: make another user a system administrator first");
+    const int first = idOf(QStringLiteral("SELECT MIN(DB_User_ID) FROM DB_Users WHERE DB_Sys_Admin = 1"));
+    ASSERT_EQ(idOf(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_Sys_Admin = 1")), 1);
+    const auto untick = [this](int user) {
+        DeclaredRecordWindow* window = openEdit(QStringLiteral("frmUser"), user);
+        EXPECT_NE(window, nullptr);
+        if (!window)
+            return QStringLiteral("no window");
+        window->field(QStringLiteral("zchkSysAdmin"))->setValue(false);
+        window->info()->setDataChanged(true);
+        const QString said = save(window);
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+        return said;
+    };
+    const auto isAdmin = [this](int user) {
+        return idOf(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_ID = %1").arg(user));
+    };
+    EXPECT_EQ(untick(first), refusal + QLatin1Char('.'));
+    EXPECT_EQ(isAdmin(first), 1);
+
+    // With a second administrator either may give it up; the one left keeps it.
+    const QString deputyName = QStringLiteral("deputy_%1").arg(QCoreApplication::applicationPid());
+    m_database->createLogin(deputyName, QStringLiteral("Deputy'1"), true);
+    const int deputy
+        = idOf(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(deputyName));
+    EXPECT_EQ(untick(deputy), QString());
+    EXPECT_EQ(isAdmin(deputy), 0);
+    EXPECT_EQ(untick(first), refusal + QLatin1Char('.'));
+    EXPECT_EQ(isAdmin(first), 1);
+
+    // Past the window, as the deputy administrator: every administrator at once is refused, one of
+    // two is not, and then the one left is refused.
+    ASSERT_TRUE(
+        Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(deputy)));
+    const std::unique_ptr<DatabaseConnection> deputySession
+        = m_database->connect(Credentials { false, deputyName, QStringLiteral("Deputy'1") });
+    const auto asDeputy = [&](const QString& sql) {
+        if (GetParam() == Engine::PostgreSQL) {
+            const PsqlSession psql(m_database->target().databaseName, deputyName.toLower(), QStringLiteral("Deputy'1"));
+            return psql.failure().isEmpty() ? psql.run(sql) : psql.failure();
+        }
+        try {
+            deputySession->executeStatement(sql);
+            return QString();
+        } catch (const AppError& error) {
+            return error.description();
+        }
+    };
+    EXPECT_TRUE(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")).contains(refusal));
+    EXPECT_EQ(isAdmin(first), 1);
+    EXPECT_EQ(isAdmin(deputy), 1);
+    EXPECT_EQ(
+        asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(first)), QString());
+    EXPECT_TRUE(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(deputy))
+                    .contains(refusal));
+    EXPECT_EQ(isAdmin(deputy), 1);
+    EXPECT_EQ(
+        asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(first)), QString());
 }
 
 TEST_P(AdministrationWindows, OptionsWindowsOfferNeitherNewNorMove)

@@ -360,7 +360,7 @@ TEST_P(ToolWindows, TheRunChecksThePermissionThenTheFieldsInOrder)
     }
 
     // A user whose right was taken away while the window was open is refused at the run.
-    owner().executeStatement(q("UPDATE DB_Users SET DB_Sys_Admin = 0"));
+    TakeSysAdmin(owner());
     owner().executeStatement(q("DELETE FROM DB_Action_Permissions"));
     for (const char* name : { "frmReplaceText", "frmRenameFiles" }) {
         SCOPED_TRACE(name);

@@ -379,8 +379,7 @@ TEST_P(NotificationWindows, ViewItemAndCasePeopleFollowTheLinksOrSayTheyAreGone)
 TEST_P(NotificationWindows, ViewItemRefusesBeforeOpeningAUserWhoMayNotEditItems)
 {
     const int id = addNotification(item, QStringLiteral("2024-06-10 09:30:00"));
-    owner().executeStatement(
-        QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE LOWER(DB_User_Name) = LOWER(?)"), { UserName() });
+    TakeSysAdmin(owner());
     owner().executeStatement(
         QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
                        "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 0 "

@@ -1,6 +1,8 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "core/TransactionGuard.h"
+#include "core/WriteOnce.h"
 #include "support/SweepChecks.h"
 #include "support/TestDatabase.h"
 
@@ -191,5 +193,82 @@ TEST(ChangeLogUpgrade, AnUpgradedServerDatabaseLogsTheDeclaredNames)
         QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(target.databaseName),
         QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(target.databaseName) });
 }
+
+// A save's token is its own: the log keeps it with every change of the save's unit and with no
+// other, so it finds that save's insert and no other insert of the same log-in (a second window's),
+// nothing once the unit was rolled back, and nothing of an update that it did not make. On the
+// server another log-in that declares the same token in its own unit writes under its own name: the
+// look-up of the first log-in still finds its own record, and never the other's.
+class SaveTokens : public DatabaseTest {
+public:
+    SaveTokens() { logOn = TestLogOn::Clerk; }
+};
+
+TEST_P(SaveTokens, FindOnlyTheChangesOfTheirOwnSave)
+{
+    DatabaseConnection& connection = *DBConnection();
+    permitLogin({ QStringLiteral("Locations") });
+    const auto insertLocation = [](DatabaseConnection& session, const QString& name, const QString& token) {
+        TransactionGuard unit(session);
+        if (!token.isEmpty())
+            session.setSaveToken(token);
+        const QVariant identity
+            = session
+                  .executeStatement(QStringLiteral("INSERT INTO Locations (Location_Name, "
+                                                   "Location_Code) VALUES (?, ?) RETURNING Location_ID"),
+                      { name, name })
+                  .valueAt(0, 0);
+        unit.commit();
+        return identity.toInt();
+    };
+    const QString mine = NewWriteKey();
+    const int own = insertLocation(connection, QStringLiteral("Mine"), mine);
+    const int second = insertLocation(connection, QStringLiteral("Second window"), NewWriteKey());
+    const int plain = insertLocation(connection, QStringLiteral("No token"), QString());
+    // Outside a unit the session declares none; a unit forgets its token as it ends.
+    connection.executeStatement(
+        QStringLiteral("UPDATE Locations SET Location_Code = 'After' WHERE Location_ID = ?"), { own });
+    const QString rolledBack = NewWriteKey();
+    {
+        TransactionGuard unit(connection);
+        connection.setSaveToken(rolledBack);
+        connection.executeStatement(
+            QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Rolled', 'Rolled')"));
+    }
+    EXPECT_THROW(connection.setSaveToken(mine), AppError) << "a token outside a unit of work";
+
+    const QString location = QStringLiteral("Locations");
+    EXPECT_EQ(FindSavedChange(connection, location, mine, QStringLiteral("Insert")).toInt(), own);
+    EXPECT_TRUE(FindSavedChange(connection, location, mine, QStringLiteral("Update")).isNull());
+    EXPECT_TRUE(FindSavedChange(connection, location, rolledBack, QStringLiteral("Insert")).isNull());
+    EXPECT_TRUE(FindSavedChange(connection, QStringLiteral("Cases"), mine, QStringLiteral("Insert")).isNull());
+    EXPECT_EQ(FindWrittenRecord(connection, { location, QStringLiteral("Location_ID"), QString(), mine }).toInt(), own);
+    EXPECT_EQ(
+        owner()
+            .executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'Locations' "
+                                             "AND DB_PK IN (?, ?) AND DB_Save_Token IS NULL"),
+                { plain, own })
+            .valueAt(0, 0)
+            .toInt(),
+        2)
+        << "the insert without a token and the update after the unit carry none";
+    EXPECT_NE(second, own);
+
+    if (GetParam() != Engine::PostgreSQL)
+        return;
+    const QString other = QStringLiteral("Token_Clerk_%1").arg(QCoreApplication::applicationPid());
+    m_database->createLogin(other, QStringLiteral("Other'1"));
+    const std::unique_ptr<DatabaseConnection> elsewhere
+        = m_database->connect(Credentials { false, other, QStringLiteral("Other'1") });
+    const QString theirs = NewWriteKey();
+    const int copied = insertLocation(*elsewhere, QStringLiteral("Copied token"), mine);
+    const int foreign = insertLocation(*elsewhere, QStringLiteral("Their token"), theirs);
+    EXPECT_EQ(FindSavedChange(connection, location, mine, QStringLiteral("Insert")).toInt(), own);
+    EXPECT_TRUE(FindSavedChange(connection, location, theirs, QStringLiteral("Insert")).isNull());
+    EXPECT_EQ(FindSavedChange(*elsewhere, location, mine, QStringLiteral("Insert")).toInt(), copied);
+    EXPECT_EQ(FindSavedChange(*elsewhere, location, theirs, QStringLiteral("Insert")).toInt(), foreign);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SaveTokens, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
 } // namespace

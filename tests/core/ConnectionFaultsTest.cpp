@@ -3,15 +3,18 @@
 #include "core/Database.h"
 #include "core/DatabaseList.h"
 #include "core/ErrorNumbers.h"
+#include "core/ErrorReport.h"
 #include "core/LockedRecords.h"
 #include "core/ProcedureCatalogue.h"
 #include "core/Settings.h"
+#include "support/OwnCluster.h"
 #include "support/PromptRecorder.h"
 #include "support/RecordsLocker.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -617,9 +620,14 @@ TEST_F(LostConnection, AFailedReopeningIsReportedAndTheNextCommandTriesAgain)
     EXPECT_FALSE(Act_ExecuteSQL(QStringLiteral("INSERT INTO Parts (Part_ID, Part_Name) VALUES (2, 'cannot reopen')")));
     onMaintenanceDatabase(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS true").arg(database));
     ASSERT_EQ(Prompts().boxes.size(), 2u);
-    EXPECT_TRUE(Prompts().boxes[1].text.startsWith(QStringLiteral(
-        "Unable to Execute SQL\r\n\r\nThe connection to the database was lost and could not be opened again.\r\n")))
-        << qPrintable(Prompts().boxes[1].text);
+    // The client library's account of the refused connection (the server's words, its address)
+    // goes to the error log, not into the box.
+    EXPECT_EQ(Prompts().boxes[1].text,
+        QStringLiteral(
+            "Unable to Execute SQL\r\n\r\nThe connection to the database was lost and could not be opened again."));
+    QFile log(ErrorLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("is not currently accepting connections")));
     EXPECT_TRUE(DBConnection()->connectionLost());
 
     Prompts().clear();
@@ -638,16 +646,8 @@ protected:
     {
         if (!RequireEngine(Engine::PostgreSQL))
             GTEST_SKIP() << "no PostgreSQL cluster is running";
-        const QString started = script(QStringLiteral("source \"$1\" start && echo \"$PGHOST|$PGPORT|$BRAMBLECOT_PG_BASE|$BRAMBLECOT_PG_OWNER\""));
-        const QStringList parts = started.trimmed().split(QLatin1Char('|'));
-        ASSERT_EQ(parts.size(), 4) << qPrintable(started);
-        m_base = parts[2];
-        m_owner = parts[3];
-        m_host = qEnvironmentVariable("PGHOST");
-        m_port = qEnvironmentVariable("PGPORT");
-        // The fixtures find their cluster in the environment.
-        qputenv("PGHOST", parts[0].toUtf8());
-        qputenv("PGPORT", parts[1].toUtf8());
+        m_cluster.emplace();
+        ASSERT_EQ(m_cluster->failure(), QString());
         Prompts().clear();
         m_database = std::make_unique<TestDatabase>(Engine::PostgreSQL);
         m_database->registerAsCurrent();
@@ -660,53 +660,17 @@ protected:
         m_database.reset();
         DBList().clear();
         CurrentDB() = 0;
-        if (!m_base.isEmpty()) {
-            script(QStringLiteral("bash \"$1\" stop \"$2\" \"$3\""), { m_base, m_owner });
-            qputenv("PGHOST", m_host.toUtf8());
-            qputenv("PGPORT", m_port.toUtf8());
-        }
-    }
-
-    // Runs a line of bash with the cluster script as $1 (and the arguments as $2...); its output.
-    static QString script(const QString& line, const QStringList& arguments = {})
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("bash"),
-            QStringList { QStringLiteral("-c"), line, QStringLiteral("bash"),
-                QStringLiteral(BRAMBLECOT_SOURCE_DIR "/scripts/pg-cluster.sh") }
-                + arguments);
-        process.waitForFinished(120000);
-        return QString::fromUtf8(process.readAll());
+        m_cluster.reset();
     }
 
     void restartImmediately()
     {
-        // The cluster commits without waiting for its log: what the test wrote must outlive the crash.
-        ClusterExec({ QStringLiteral("CHECKPOINT") });
-        const QString pgCtl = QStringLiteral("/usr/lib/postgresql/15/bin/pg_ctl");
-        QStringList command { pgCtl, QStringLiteral("-D"), m_base + QStringLiteral("/data"), QStringLiteral("-m"),
-            QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("-l"),
-            m_base + QStringLiteral("/log/server.log"), QStringLiteral("restart") };
-        if (m_owner == QLatin1String("postgres") && DatabaseConnection::operatingSystemUser() != m_owner)
-            command = QStringList { QStringLiteral("-u"), m_owner, QStringLiteral("--") } + command;
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        const QString program = command.first() == pgCtl ? command.takeFirst() : QStringLiteral("runuser");
-        // The server account may not enter the test's working folder (a checkout only its owner
-        // may enter); the restarted server must not start from there.
-        process.setWorkingDirectory(QStringLiteral("/"));
-        process.start(program, command);
-        ASSERT_TRUE(process.waitForFinished(120000));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+        ASSERT_EQ(m_cluster->restartImmediately(), QString());
         Prompts().clear();
     }
 
+    std::optional<OwnCluster> m_cluster;
     std::unique_ptr<TestDatabase> m_database;
-    QString m_base;
-    QString m_owner;
-    QString m_host;
-    QString m_port;
 };
 
 // The command that finds the connection broken reports it once, with the note, whichever way it

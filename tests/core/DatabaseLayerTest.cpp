@@ -277,8 +277,6 @@ TEST_P(DatabaseLayer, TheChangeLogKeepsInsertUpdateAndDeleteOfARecord)
 
 TEST_P(DatabaseLayer, PermissionsComeFromAdministratorThenOwnRowThenDefault)
 {
-    // A clerk who is no administrator: Rename Files defaults to refused, All Tables to permitted.
-    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")));
     auto permission = [](const QString& sql) {
         const SqlValue value = GetSQLValue(sql);
         return value.found() ? value.value() : QVariant(QStringLiteral("no row"));
@@ -286,21 +284,27 @@ TEST_P(DatabaseLayer, PermissionsComeFromAdministratorThenOwnRowThenDefault)
     const QString action = QStringLiteral("EXEC usp_DB_Get_DB_Action_Permission @DB_Action_Code = 'RenameFiles'");
     const QString report = QStringLiteral("EXEC usp_DB_Get_DB_Report_Permission @DB_Report_Code = 'AllTables'");
     const QString table = QStringLiteral("EXEC usp_DB_Get_DB_Table_Permission @DB_Table_Action_Name = 'View', @DB_Table_Name = 'DB_Users'");
-    EXPECT_EQ(permission(action), QVariant(false));
-    EXPECT_EQ(permission(report), QVariant(true));
-    EXPECT_EQ(permission(table), QVariant(false));
-
+    // The user's own rows: Rename Files permitted, All Tables refused. An administrator may do
+    // everything whatever they say.
     const QString me = QStringLiteral("(SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = SUSER_NAME())");
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID, DB_Permission) "
                                               "SELECT %1, DB_Action_ID, 1 FROM DB_Actions WHERE DB_Action_Code = 'RenameFiles'").arg(me)));
     ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("INSERT INTO DB_Report_Permissions (DB_User_ID, DB_Report_ID, DB_Permission) "
                                               "SELECT %1, DB_Report_ID, 0 FROM DB_Reports WHERE DB_Report_Code = 'AllTables'").arg(me)));
+    EXPECT_EQ(permission(report), QVariant(true)) << "an administrator may do everything";
+    EXPECT_EQ(permission(table), QVariant(true));
+
+    // No administrator any more (another user keeps it): the own rows decide.
+    TakeSysAdmin(*DBConnection());
     EXPECT_EQ(permission(action), QVariant(true));
     EXPECT_EQ(permission(report), QVariant(false));
 
-    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1")));
-    EXPECT_EQ(permission(report), QVariant(true)) << "an administrator may do everything";
-    EXPECT_EQ(permission(table), QVariant(true));
+    // Without them, the defaults: Rename Files refused, All Tables permitted.
+    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("DELETE FROM DB_Action_Permissions WHERE DB_User_ID = %1").arg(me)));
+    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("DELETE FROM DB_Report_Permissions WHERE DB_User_ID = %1").arg(me)));
+    EXPECT_EQ(permission(action), QVariant(false));
+    EXPECT_EQ(permission(report), QVariant(true));
+    EXPECT_EQ(permission(table), QVariant(false));
 
     EXPECT_EQ(permission(QStringLiteral("EXEC usp_DB_Get_DB_Action_Permission @DB_Action_Code = 'Nothing'")), QVariant(QStringLiteral("no row")));
     EXPECT_EQ(permission(QStringLiteral("EXEC usp_DB_Get_DB_Table_Permission @DB_Table_Action_Name = 'Fly', @DB_Table_Name = 'DB_Users'")),

@@ -8,6 +8,7 @@
 #include "core/LoginAdministration.h"
 #include "core/Logins.h"
 #include "core/Schema.h"
+#include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -383,4 +384,61 @@ TEST(EmbeddedUsers, ALogInWithoutAUserRowIsRefusedNamingItAndTheDatabase)
 
     CreateEmbeddedLogin(target, QStringLiteral("clerk"), QStringLiteral("Again1"));
     EXPECT_EQ(logOn(target, Credentials { false, QStringLiteral("clerk"), QStringLiteral("Again1") }), QString());
+}
+
+// An embedded room that lost its administrators (a room of an earlier release, whose last
+// administrator unticked Sys Admin) gets one back as docs/ADMINISTRATION.md says: the account that
+// owns the file names a user with --make-administrator, and that user logs on as an administrator.
+// --create-login, which only an administrator may run, cannot; a room with an administrator is
+// refused, naming them, and so is a name that is no user of the room.
+TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLine)
+{
+    TestDatabase database(Engine::SQLite);
+    const ConnectionTarget& target = database.target();
+    CreateEmbeddedLogin(target, QStringLiteral("jsmith"), QStringLiteral("Smith'1"));
+    {
+        // As an earlier release let it happen: that release had no guard of the last one's flag.
+        const std::unique_ptr<DatabaseConnection> earlier = database.connect();
+        earlier->executeStatement(QStringLiteral("DROP TRIGGER DB_Users_keep_administrator_update"));
+        earlier->executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0"));
+    }
+    const auto run = [&target](const QStringList& arguments, const QString& input = {}) {
+        return RunProgram(QStringLiteral(BRAMBLECOT_MAIN_PATH),
+            QStringList { arguments.first(), target.databaseName } + arguments.mid(1), input);
+    };
+    const QString me = DatabaseConnection::operatingSystemUser();
+    const auto refuses = [&run](const QStringList& arguments, const QString& input, const QString& said) {
+        const CommandRun refused = run(arguments, input);
+        EXPECT_EQ(refused.code, 1);
+        EXPECT_EQ(refused.output, said);
+    };
+    refuses({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n"),
+        QStringLiteral("Cannot add the log-in: Only a system administrator of the database can add log-ins; %1 is not "
+                       "one.\n")
+            .arg(me));
+    refuses({ QStringLiteral("--make-administrator"), QStringLiteral("nobody") }, QString(),
+        QStringLiteral("Cannot make the administrator: nobody is not a user of the database: name one of its users, "
+                       "or this operating-system account (%1).\n")
+            .arg(me));
+
+    const CommandRun made = run({ QStringLiteral("--make-administrator"), QStringLiteral("jsmith") });
+    ASSERT_EQ(made.code, 0) << made.output.toStdString();
+    EXPECT_EQ(made.output, QStringLiteral("jsmith is a system administrator of %1.\n").arg(target.databaseName));
+    const std::unique_ptr<DatabaseConnection> smith
+        = database.connect(Credentials { false, QStringLiteral("jsmith"), QStringLiteral("Smith'1") });
+    EXPECT_EQ(smith->executeStatement(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = 'jsmith'"))
+                  .valueAt(0, 0)
+                  .toInt(),
+        1);
+    // The administrator's own work again: a log-in added, the operating-system account made one too.
+    smith->executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = ?"), { me });
+    EXPECT_EQ(
+        run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n")).code, 0);
+
+    QStringList administrators { QStringLiteral("jsmith"), me };
+    administrators.sort(Qt::CaseInsensitive);
+    refuses({ QStringLiteral("--make-administrator"), QStringLiteral("newclerk") }, QString(),
+        QStringLiteral("Cannot make the administrator: The database has a system administrator (%1): one of them "
+                       "makes newclerk one in the Users window.\n")
+            .arg(administrators.join(QStringLiteral(", "))));
 }

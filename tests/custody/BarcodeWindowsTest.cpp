@@ -313,7 +313,7 @@ TEST_P(BarcodeWindows, ProcessingOneRowOpensItsRecordOrSaysWhyNot)
 
     // Without the Edit permission on locations the permission routine refuses, and nothing opens.
     // An administrator takes it away.
-    owner().executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0"));
+    TakeSysAdmin(owner());
     owner().executeStatement(
         QStringLiteral("UPDATE DB_Tables SET DB_Default_Permission = 0 WHERE DB_Table_Name = 'Locations'"));
     const int windows = static_cast<int>(LoadedWindows().size());

@@ -240,10 +240,29 @@ TEST_P(LockedWindows, ASaveThatMeetsALockShowsOneBoxAndWritesNothing)
         }
         const QString locked = locker->hold(QString::fromLatin1(row.lock), QString::fromLatin1(row.sqliteBegin));
         Prompts().clear();
+        // The lock ends for real while the box is up: the locker's unit is rolled back, and a write
+        // of the owner's to the locked table, which waits for no lock, goes through at once before
+        // the box is answered.
+        bool releasedUnderTheBox = false;
         if (row.endsWhileShown)
-            Prompts().whileShown = [this](const PromptRecorder::Box&) { locker->release(); };
+            Prompts().whileShown = [&](const PromptRecorder::Box&) {
+                if (releasedUnderTheBox)
+                    return;
+                locker->release();
+                try {
+                    owner().executeStatement(QStringLiteral("UPDATE Item_Actions SET Item_Action_Description = "
+                                                            "Item_Action_Description WHERE Item_Action_ID = %1")
+                                                 .arg(action));
+                    owner().executeStatement(
+                        QStringLiteral("UPDATE Items SET Item_Number = Item_Number WHERE Item_ID = %1").arg(item));
+                    releasedUnderTheBox = true;
+                } catch (const AppError& error) {
+                    ADD_FAILURE() << "the lock held on under the box: " << error.description().toStdString();
+                }
+            };
         save(window);
         Prompts().whileShown = nullptr;
+        EXPECT_EQ(releasedUnderTheBox, row.endsWhileShown);
         locker->release();
         EXPECT_EQ(Prompts().boxes.size(), 1u) << shown().toStdString();
         toldLockedAndWentOn(locked);

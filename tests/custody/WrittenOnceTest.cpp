@@ -10,27 +10,34 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/DatabaseList.h"
+#include "core/ErrorReport.h"
 #include "core/RecordCodes.h"
 #include "core/Recordset.h"
 #include "core/SqlText.h"
+#include "core/TextUtilities.h"
 #include "custody/BarcodeWindows.h"
 #include "custody/CustodyWindows.h"
+#include "declared_windows/DeclaredRecordWindow.h"
 #include "form_framework/WindowOpening.h"
 #include "form_framework/zFieldBase.h"
 #include "form_framework/zIdentity.h"
 #include "form_framework/zInfo.h"
-#include "declared_windows/DeclaredRecordWindow.h"
 #include "support/CaseRows.h"
+#include "support/EngineWords.h"
 #include "support/LostAnswerRelay.h"
+#include "support/OwnCluster.h"
 #include "support/PromptRecorder.h"
+#include "support/ServerSessions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -111,7 +118,134 @@ TEST_P(WrittenOnce, TheInsertProcedureWritesAnActionOnceUnderItsKey)
         ADD_FAILURE() << box.text.toStdString();
 }
 
+// A write key, once set, stays, for any client: on the server a clerk's own session (as psql opens
+// one) is refused; on the embedded file so is any connection of the program. A row written without
+// a key (by hand, by an earlier release) may be given one.
+TEST_P(WrittenOnce, AWriteKeyOnceSetStays)
+{
+    const int keyed = insert(QStringLiteral(
+        "INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, Item_Action_Date_Time, "
+        "Item_Action_Key) VALUES (%1, %2, %3, '2026-04-03 14:05', '7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d003') "
+        "RETURNING Item_Action_ID")
+                                 .arg(items[0])
+                                 .arg(note)
+                                 .arg(employee));
+    const int unkeyed = insert(
+        QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, "
+                       "Item_Action_Date_Time) VALUES (%1, %2, %3, '2026-04-03 14:05') RETURNING Item_Action_ID")
+            .arg(items[1])
+            .arg(note)
+            .arg(employee));
+    ASSERT_GT(keyed, 0);
+    ASSERT_GT(unkeyed, 0);
+    std::function<QString(const QString&)> clerkWrites;
+    std::unique_ptr<PsqlSession> psql;
+    if (GetParam() == Engine::PostgreSQL) {
+        const QString clerk = QStringLiteral("Keys_Clerk_%1").arg(QCoreApplication::applicationPid());
+        m_database->createLogin(clerk, QStringLiteral("Clerk'3"));
+        psql = std::make_unique<PsqlSession>(
+            m_database->target().databaseName, clerk.toLower(), QStringLiteral("Clerk'3"));
+        ASSERT_EQ(psql->failure(), QString());
+        clerkWrites = [&psql](const QString& sql) { return psql->run(sql); };
+    } else {
+        clerkWrites = [](const QString& sql) {
+            try {
+                DBConnection()->executeStatement(sql);
+                return QString();
+            } catch (const AppError& error) {
+                return error.description();
+            }
+        };
+    }
+    const QString refusal = QStringLiteral(
+        "The key of a stored item action cannot be changed: it is how a save whose answer was lost finds its record.");
+    for (const QString& change : { QStringLiteral("NULL"), QStringLiteral("'another key'") }) {
+        EXPECT_TRUE(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Key = %1 WHERE Item_Action_ID = %2")
+                                    .arg(change)
+                                    .arg(keyed))
+                        .contains(refusal));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_Key = "
+                                   "'7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d003'")),
+        1);
+    // The rest of the row is the clerk's to change, and a row without a key may be given one.
+    EXPECT_EQ(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Description = 'Weighed', "
+                                         "Item_Action_Key = Item_Action_Key WHERE Item_Action_ID = %1")
+                              .arg(keyed)),
+        QString());
+    EXPECT_EQ(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Key = "
+                                         "'7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d004' WHERE Item_Action_ID = %1")
+                              .arg(unkeyed)),
+        QString());
+    for (const PromptRecorder::Box& box : Prompts().boxes)
+        ADD_FAILURE() << box.text.toStdString();
+}
+
+// A record chosen in a picker and deleted by another user before the save (a new action, an edit
+// of one): the save names the record, who deleted it and when, in place of the engine's words on a
+// foreign key; nothing is written, and the error log keeps what the engine said.
+TEST_P(WrittenOnce, ARecordChosenAndDeletedMeanwhileIsNamedWithWhoAndWhen)
+{
+    RegisterItemActionWindows();
+    const int action = insert(
+        QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, Performed_By_Employee_ID, "
+                       "Item_Action_Date_Time) VALUES (%1, %2, %3, '2026-04-03 14:05') RETURNING Item_Action_ID")
+            .arg(items[0])
+            .arg(note)
+            .arg(employee));
+    for (const bool adding : { true, false }) {
+        SCOPED_TRACE(adding ? "a new action" : "an edit");
+        const int doomed = owner()
+                               .executeStatement(QStringLiteral("INSERT INTO Employees (Payroll_Number) VALUES "
+                                                                "('P-%1') RETURNING Employee_ID")
+                                                     .arg(adding ? 7 : 8))
+                               .valueAt(0, 0)
+                               .toInt();
+        DeclaredRecordWindow* window
+            = adding ? openNew(QStringLiteral("frmItemAction")) : openEdit(QStringLiteral("frmItemAction"), action);
+        ASSERT_NE(window, nullptr);
+        if (adding) {
+            window->field(QStringLiteral("zcbtItem"))->setValue(items[2]);
+            window->field(QStringLiteral("zcbtAction"))->setValue(note);
+            window->field(QStringLiteral("zdatDateTime"))->setValue(QDateTime(QDate(2026, 4, 3), QTime(14, 5)));
+        }
+        window->field(QStringLiteral("zcbtEmployee"))->setValue(doomed);
+        window->info()->setDataChanged(true);
+        const QString shown = window->field(QStringLiteral("zcbtEmployee"))->Text().trimmed();
+        const int actions = count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions"));
+        owner().executeStatement(QStringLiteral("DELETE FROM Employees WHERE Employee_ID = %1").arg(doomed));
+        const QVariant deletedAt
+            = owner()
+                  .executeStatement(QStringLiteral("SELECT DB_Change_Time FROM DB_Change_Log WHERE DB_Table_Name = "
+                                                   "'Employees' AND DB_PK = %1 AND DB_Operation = 'Delete'")
+                                        .arg(doomed))
+                  .valueAt(0, 0);
+        ASSERT_FALSE(deletedAt.isNull());
+        Prompts().clear();
+        const QString said = save(window);
+        EXPECT_EQ(said,
+            QStringLiteral("Unable to Open Recordset\r\n\r\nEmployee <%1> was deleted by %2 on %3 since you chose it; "
+                           "choose another. Nothing was saved.")
+                .arg(shown, owner().loginName(), FormatDateTimeMinutesText(deletedAt)));
+        EXPECT_EQ(EngineWordsIn(said), QString());
+        EXPECT_EQ(Prompts().boxes.size(), 1u);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")), actions);
+        EXPECT_EQ(count(QStringLiteral("SELECT Performed_By_Employee_ID FROM Item_Actions WHERE Item_Action_ID = %1")
+                            .arg(action)),
+            employee);
+        EXPECT_TRUE(window->info()->DataChanged());
+        QFile log(ErrorLogFile());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                        .contains(GetParam() == Engine::SQLite ? QStringLiteral("FOREIGN KEY constraint failed")
+                                                               : QStringLiteral("violates foreign key constraint")));
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WrittenOnce, ::testing::ValuesIn(TestEngines()), EngineTestName);
+INSTANTIATE_CLERK_SUITE(WrittenOnce);
 
 // The program works as a clerk through the relay; the rows are counted on a connection of the
 // owner's own, which no fault touches.
@@ -195,6 +329,35 @@ protected:
     {
         window->field(QStringLiteral("zcbtItemAction"))->setValue(stored);
         window->field(QStringLiteral("zcbtLocation"))->setValue(shelf);
+    }
+
+    // A new record of the window's table named so (its name, case number, last name, or an
+    // action's description), filled as a clerk fills it.
+    void fillNamed(DeclaredRecordWindow* window, const QString& table, const QString& name)
+    {
+        if (table == QLatin1String("Item_Actions")) {
+            fillAction(window);
+            window->field(QStringLiteral("zmemDescription"))->setValue(name);
+        } else if (table == QLatin1String("Locations")) {
+            type(window->field(QStringLiteral("ztxtName")), name);
+            type(window->field(QStringLiteral("ztxtCode")), name);
+        } else if (table == QLatin1String("People")) {
+            type(window->field(QStringLiteral("ztxtName(0)")), QStringLiteral("Ann"));
+            type(window->field(QStringLiteral("ztxtName(2)")), name);
+        } else {
+            window->field(QStringLiteral("zdatCaseDateTime"))->setValue(QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
+            type(window->field(QStringLiteral("ztxtCaseNumber")), name);
+            window->field(QStringLiteral("zcbtCrimeClass"))->setValue(classes.crime);
+            window->field(QStringLiteral("zcbtFelonyClass"))->setValue(classes.felony);
+            window->field(QStringLiteral("zcbtPropertyCategory"))->setValue(classes.category);
+            window->field(QStringLiteral("zcbtSubmittingEmployee"))->setValue(employee);
+        }
+    }
+    // Every box shown since the last clear speaks the program's words alone.
+    void expectNoEngineWords() const
+    {
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            EXPECT_EQ(EngineWordsIn(box.text), QString()) << box.text.toStdString();
     }
 
     // A window of the custody records written once, and the record's table.
@@ -394,6 +557,7 @@ TEST_P(LostCommitAnswers, ARecordWindowsSaveIsWrittenOnceWhenItsAnswerIsLost)
         Prompts().clear();
         relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + w.custody.table, 1, w.serverAway);
         const QString message = save(window);
+        expectNoEngineWords();
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3")
                                  .arg(table, QString::fromLatin1(w.custody.identity))
                                  .arg(table == QLatin1String("Item_Actions") ? stored : 0);
@@ -456,8 +620,9 @@ TEST_P(LostCommitAnswers, AnEditWhoseAnswerIsLostIsTheClerksOwnSave)
         DeclaredRecordWindow* window = openEdit(QStringLiteral("frmItemAction"), action);
         ASSERT_NE(window, nullptr);
         describe(window, QStringLiteral("Counted again"));
-        relay->loseAnswerTo("UPDATE Item_Actions", 1, serverAway);
+        relay->loseCommitAnswerAfter("UPDATE Item_Actions", 1, serverAway);
         const QString first = save(window);
+        expectNoEngineWords();
         EXPECT_EQ(description(), QStringLiteral("Counted again")) << "the lost answer's update was made";
         EXPECT_FALSE(first.contains(QStringLiteral("was changed"))) << first.toStdString();
         if (serverAway) {
@@ -555,6 +720,7 @@ TEST_P(LostCommitAnswers, ANewRecordStoredInDoubtIsComparedWithWhatItsSaveSent)
             window->field(QString::fromLatin1(c.clerkField))->setValue(c.clerkValue);
 
         const PromptRecorder::Box box = saveAnswering(window, c.answer);
+        expectNoEngineWords();
         EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, mine)), 1);
         EXPECT_EQ(window->info()->Mode(), FormMode::Edit);
         EXPECT_EQ(window->info()->zID()->Value(), record);
@@ -646,8 +812,9 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
         ASSERT_NE(window, nullptr);
         window->field(QString::fromLatin1(c.clerkField))->setValue(c.clerkValue);
         window->info()->setDataChanged(true);
-        relay->loseAnswerTo(QByteArray("UPDATE ") + c.table, 1, true);
+        relay->loseCommitAnswerAfter(QByteArray("UPDATE ") + c.table, 1, true);
         const QString first = save(window);
+        expectNoEngineWords();
         EXPECT_TRUE(first.contains(QStringLiteral("\r\nWhether it was stored could not be found out; saving it again "
                                                   "stores it once, and never over another user's change.")))
             << first.toStdString();
@@ -661,6 +828,7 @@ TEST_P(LostCommitAnswers, AnEditStoredInDoubtIsReportedAsStored)
             window->field(QString::fromLatin1(c.laterField))->setValue(bench);
 
         const PromptRecorder::Box box = saveAnswering(window, c.answer);
+        expectNoEngineWords();
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("%1 <%2> was stored with your changes, then changed by %3 on ")
                                             .arg(QString::fromLatin1(c.caption))
                                             .arg(c.record)
@@ -774,28 +942,16 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
         } else {
             window = openNew(QString::fromLatin1(kind.window));
             ASSERT_NE(window, nullptr);
-            if (kind.keyed) {
+            if (kind.keyed)
                 fillAction(window);
-            } else if (table == QLatin1String("Locations")) {
-                type(window->field(QStringLiteral("ztxtName")), name);
-                type(window->field(QStringLiteral("ztxtCode")), name);
-            } else {
-                window->field(QStringLiteral("zdatCaseDateTime"))->setValue(QDateTime(QDate(2026, 4, 3), QTime(9, 0)));
-                type(window->field(QStringLiteral("ztxtCaseNumber")), name);
-                window->field(QStringLiteral("zcbtCrimeClass"))->setValue(classes.crime);
-                window->field(QStringLiteral("zcbtFelonyClass"))->setValue(classes.felony);
-                window->field(QStringLiteral("zcbtPropertyCategory"))->setValue(classes.category);
-                window->field(QStringLiteral("zcbtSubmittingEmployee"))->setValue(employee);
-            }
+            else
+                fillNamed(window, table, name);
         }
-        if (kind.edit)
-            relay->loseAnswerTo("UPDATE Item_Actions", 1, cell.serverAway);
-        else if (kind.keyed)
-            relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", 1, cell.serverAway);
-        else
-            relay->loseAnswerTo(QByteArray("INSERT INTO ") + kind.table, 1, cell.serverAway);
+        relay->loseCommitAnswerAfter(
+            QByteArray(kind.edit ? "UPDATE " : "INSERT INTO ") + kind.table, 1, cell.serverAway);
         Prompts().clear();
         const QString first = save(window);
+        expectNoEngineWords();
         const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
         if (!cell.serverAway) {
             ASSERT_EQ(ownerCount(rows), 1) << "the lost answer's commit was made";
@@ -820,6 +976,7 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
                 m_owner->executeStatement(
                     QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
             const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
+            expectNoEngineWords();
             EXPECT_EQ(Prompts().boxes.size(), cell.box[0] ? 1u : 0u)
                 << boxTexts().join(QStringLiteral("\n")).toStdString();
             const QString caption = window->info()->FormCaption();
@@ -871,6 +1028,407 @@ TEST_P(LostCommitAnswers, EveryFaultOfASaveEndsAsItHappened)
     }
 }
 
+// The faults that found a save taking another save's record for its own, in every kind of record
+// window: a location, a case, a person, and an item action written under its key. Rows: what the
+// fault takes (the INSERT itself, never reaching the server; the save's first statement, where the
+// change log's mark was read before its write; the COMMIT, never reaching the server; the COMMIT's
+// answer), with the server answering again at once or staying away until the clerk saves again;
+// meanwhile the same clerk stores another record of the table in a second window. The first
+// window's next save stores its own record once, or finds it stored, and never takes the second
+// window's for its own; the change log holds one insert of each record; every box says what
+// happened in the program's words.
+TEST_P(LostCommitAnswers, ASaveInDoubtIsKnownByItsOwnToken)
+{
+    enum class Fault { StatementLost = 0, FirstStatementLost = 1, CommitLost = 2, CommitAnswerLost = 3 };
+    struct Kind {
+        const char* name;
+        const char* window;
+        const char* table;
+        const char* identity;
+        const char* nameColumn;
+    };
+    const Kind kinds[] = {
+        { "location", "frmLocation", "Locations", "Location_ID", "Location_Name" },
+        { "case", "frmCase", "Cases", "Case_ID", "Case_Number" },
+        { "person", "frmPerson", "People", "Person_ID", "Last_Name" },
+        { "keyed item action", "frmItemAction", "Item_Actions", "Item_Action_ID", "Item_Action_Description" },
+    };
+    struct Row {
+        Fault fault;
+        bool serverAway; // until the second window has stored its record
+    };
+    const Row rows[] = {
+        // Nothing reached the server: the save runs once more on the connection opened again.
+        { Fault::StatementLost, false },
+        { Fault::FirstStatementLost, false },
+        { Fault::StatementLost, true },
+        { Fault::FirstStatementLost, true },
+        { Fault::CommitLost, true },
+        { Fault::CommitAnswerLost, true },
+    };
+    static const char* const faults[]
+        = { "the INSERT lost", "the save's first statement lost", "the COMMIT lost", "the COMMIT's answer lost" };
+    const QString notSaved = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost; "
+                                            "nothing was saved. Save again once the database can be reached.");
+    const QString inDoubt = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost as "
+                                           "the save was committed.")
+        + SavedOnceText();
+    int serial = 0;
+    for (const Kind& kind : kinds) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(
+                QStringLiteral("%1; %2%3")
+                    .arg(QString::fromLatin1(kind.name), QString::fromLatin1(faults[static_cast<int>(row.fault)]),
+                        row.serverAway ? QStringLiteral(", the server away") : QString())
+                    .toStdString());
+            const QString table = QString::fromLatin1(kind.table);
+            const QString identity = QString::fromLatin1(kind.identity);
+            const int before = ownerCount(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(identity, table));
+            const QString added
+                = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(before);
+            const int logBefore
+                = ownerCount(QStringLiteral("SELECT COALESCE(MAX(DB_Change_Log_ID), 0) FROM DB_Change_Log"));
+            const QString mine = QStringLiteral("C%1-A").arg(++serial);
+            DeclaredRecordWindow* first = openNew(QString::fromLatin1(kind.window));
+            ASSERT_NE(first, nullptr);
+            fillNamed(first, table, mine);
+            const QByteArray write = QByteArray("INSERT INTO ") + kind.table;
+            switch (row.fault) {
+            case Fault::StatementLost:
+                relay->dropStatement(write, 1, row.serverAway);
+                break;
+            case Fault::FirstStatementLost:
+                relay->dropStatement("SELECT set_config('bramblecot.save_token'", 1, row.serverAway);
+                break;
+            case Fault::CommitLost:
+                relay->dropCommitAfter(write, 1, row.serverAway);
+                break;
+            case Fault::CommitAnswerLost:
+                relay->loseCommitAnswerAfter(write, 1, row.serverAway);
+                break;
+            }
+            Prompts().clear();
+            const QString said = save(first);
+            EXPECT_LE(Prompts().boxes.size(), 1u) << boxTexts().join(QStringLiteral("\n")).toStdString();
+            expectNoEngineWords();
+            if (!row.serverAway) {
+                EXPECT_EQ(said, QString());
+                EXPECT_EQ(ownerCount(added), 1);
+            } else {
+                const bool inDoubtNow = row.fault == Fault::CommitLost || row.fault == Fault::CommitAnswerLost;
+                EXPECT_EQ(said, inDoubtNow ? inDoubt : notSaved);
+                EXPECT_EQ(ownerCount(added), row.fault == Fault::CommitAnswerLost ? 1 : 0);
+                EXPECT_EQ(first->info()->Mode(), FormMode::Add);
+                relay->setRefusing(false);
+                DeclaredRecordWindow* second = openNew(QString::fromLatin1(kind.window));
+                ASSERT_NE(second, nullptr);
+                fillNamed(second, table, QStringLiteral("C%1-B").arg(serial));
+                EXPECT_EQ(save(second), QString());
+                second->info()->setDataChanged(false);
+                UnloadWindow(second);
+                Prompts().clear();
+                EXPECT_EQ(save(first), QString()) << "stored once, or found stored: nothing to report";
+                expectNoEngineWords();
+                EXPECT_EQ(ownerCount(added), 2);
+            }
+            // The window edits its own record; the change log holds one insert of each.
+            EXPECT_EQ(first->info()->Mode(), FormMode::Edit);
+            EXPECT_EQ(ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                    .arg(QString::fromLatin1(kind.nameColumn), table, identity)
+                                    .arg(first->info()->zID()->Value())),
+                mine)
+                << "the window took on another save's record";
+            EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = '%1' AND "
+                                                "DB_Operation = 'Insert' AND DB_Change_Log_ID > %2")
+                                     .arg(table)
+                                     .arg(logBefore)),
+                ownerCount(added));
+            first->info()->setDataChanged(false);
+            UnloadWindow(first);
+        }
+    }
+    EXPECT_EQ(relay->statementsDropped(), 20);
+    EXPECT_EQ(relay->answersLost(), 4);
+}
+
+// A write key, once set, stays: another clerk in psql cannot clear the key of an item action,
+// transfer or item location whose save is in doubt. Should the schema owner change it all the same,
+// the save in doubt still finds its record (the change log kept its insert under the save's token)
+// and takes it on: it is neither stored a second time nor refused as a record that exists already.
+TEST_P(LostCommitAnswers, AWriteKeyChangedMeanwhileNeverStoresTheRecordTwice)
+{
+    const QString other = QStringLiteral("Key_Clerk_%1").arg(QCoreApplication::applicationPid());
+    m_database->createLogin(other, QStringLiteral("Clerk'2"));
+    const PsqlSession psql(m_database->target().databaseName, other.toLower(), QStringLiteral("Clerk'2"));
+    ASSERT_EQ(psql.failure(), QString());
+    const struct {
+        Custody custody;
+        const char* keyColumn;
+    } windows[] = {
+        { actionWindow(), "Item_Action_Key" },
+        { transferWindow(), "Item_Transfer_Key" },
+        { locationWindow(), "Item_Location_Key" },
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.custody.window);
+        const QString table = QString::fromLatin1(w.custody.table);
+        const QString identity = QString::fromLatin1(w.custody.identity);
+        const QString key = QString::fromLatin1(w.keyColumn);
+        const int floor = table == QLatin1String("Item_Actions") ? stored : 0;
+        m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 > %3").arg(table, identity).arg(floor));
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(floor);
+        DeclaredRecordWindow* window = openNew(QString::fromLatin1(w.custody.window));
+        ASSERT_NE(window, nullptr);
+        fill(w.custody, window);
+        relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + w.custody.table, 1, true);
+        ASSERT_TRUE(save(window).endsWith(SavedOnceText()));
+        relay->setRefusing(false);
+        const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
+        ASSERT_EQ(ownerCount(rows), 1);
+        const QString keyOf = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4").arg(key, table, identity).arg(record);
+        const QString written = ownerText(keyOf);
+        ASSERT_FALSE(written.isEmpty());
+        for (const QString& change : { QStringLiteral("NULL"), QStringLiteral("'another key'") }) {
+            const QString refused = psql.run(
+                QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5").arg(table, key, change, identity).arg(record));
+            EXPECT_TRUE(refused.contains(QStringLiteral("cannot be changed: it is how a save whose answer was lost "
+                                                        "finds its record.")))
+                << refused.toStdString();
+        }
+        EXPECT_EQ(ownerText(keyOf), written) << "a clerk changed the key";
+        m_owner->executeStatement(
+            QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = %4").arg(table, key, identity).arg(record));
+
+        Prompts().clear();
+        EXPECT_EQ(save(window), QString()) << "taken on as the record that save stored";
+        EXPECT_EQ(ownerCount(rows), 1) << "stored twice";
+        EXPECT_EQ(window->info()->Mode(), FormMode::Edit);
+        EXPECT_EQ(window->info()->zID()->Value(), record);
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
+}
+
+// Two windows of one record, the same clerk: a new record's save is in doubt while the server
+// stays away (its COMMIT was made); the clerk finds the record in the list once the server is back
+// and opens it in a second window (the first still adds it), changes it there and saves. The first
+// window's next save takes the record on as its own save's, says it was stored and then changed by
+// the clerk, and writes nothing over the second window's change.
+TEST_P(LostCommitAnswers, TwoWindowsOfOneRecordAreToldApart)
+{
+    const struct {
+        const char* name;
+        const char* window;
+        const char* table;
+        const char* identity;
+        const char* field; // changed in the second window, with its column
+        const char* column;
+    } kinds[] = {
+        { "location", "frmLocation", "Locations", "Location_ID", "ztxtCode", "Location_Code" },
+        { "keyed item action", "frmItemAction", "Item_Actions", "Item_Action_ID", "zmemDescription",
+            "Item_Action_Description" },
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QString table = QString::fromLatin1(kind.table);
+        const QString identity = QString::fromLatin1(kind.identity);
+        DeclaredRecordWindow* first = openNew(QString::fromLatin1(kind.window));
+        ASSERT_NE(first, nullptr);
+        fillNamed(first, table, QStringLiteral("Twin"));
+        relay->loseCommitAnswerAfter(QByteArray("INSERT INTO ") + kind.table, 1, true);
+        EXPECT_TRUE(save(first).endsWith(SavedOnceText()));
+        relay->setRefusing(false);
+        const int record = ownerCount(QStringLiteral("SELECT MAX(%1) FROM %2").arg(identity, table));
+        const QString column = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                   .arg(QString::fromLatin1(kind.column), table, identity)
+                                   .arg(record);
+        DeclaredRecordWindow* second = openEdit(QString::fromLatin1(kind.window), record);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(second, first);
+        second->field(QString::fromLatin1(kind.field))->setValue(QStringLiteral("Second"));
+        second->info()->setDataChanged(true);
+        EXPECT_EQ(saveAnswering(second, MsgBox::No).text, QString());
+        EXPECT_EQ(ownerText(column), QStringLiteral("Second"));
+
+        const PromptRecorder::Box box = saveAnswering(first, MsgBox::No);
+        expectNoEngineWords();
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("%1 <").arg(first->info()->FormCaption())))
+            << box.text.toStdString();
+        EXPECT_TRUE(
+            box.text.contains(QStringLiteral("> was stored, then changed by %1 on ").arg(DBConnection()->loginName())))
+            << box.text.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("Record Changed"));
+        EXPECT_EQ(first->info()->zID()->Value(), record);
+        EXPECT_EQ(ownerText(column), QStringLiteral("Second")) << "written over the second window";
+        EXPECT_EQ(
+            ownerCount(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 >= %3").arg(table, identity).arg(record)), 1);
+        for (DeclaredRecordWindow* window : { first, second }) {
+            window->info()->setDataChanged(false);
+            UnloadWindow(window);
+        }
+        m_owner->executeStatement(QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(table, identity).arg(record));
+    }
+}
+
+// The in-doubt box's OK pressed twice: the second press saves again while the server is still
+// away, and is told the same, storing nothing more. The clerk then closes the window and answers
+// the question to save: the record is found stored (or, its COMMIT lost, stored now) once. Closed
+// without saving, a COMMIT that was lost leaves nothing stored, and nothing is written.
+TEST_P(LostCommitAnswers, ASaveInDoubtSavedTwiceOrClosedIsStoredOnce)
+{
+    const QString inDoubt = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost as "
+                                           "the save was committed.")
+        + SavedOnceText();
+    const struct {
+        const char* name;
+        bool committed;
+        int answer; // to the question whether to save as the window closes
+        int rows;
+    } closings[] = {
+        { "the COMMIT's answer lost, closed saving", true, MsgBox::Yes, 1 },
+        { "the COMMIT lost, closed saving", false, MsgBox::Yes, 1 },
+        { "the COMMIT lost, closed without saving", false, MsgBox::No, 0 },
+    };
+    int serial = 0;
+    for (const auto& closing : closings) {
+        SCOPED_TRACE(closing.name);
+        m_owner->executeStatement(QStringLiteral("DELETE FROM Locations WHERE Location_ID > %1").arg(bench));
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_ID > %1").arg(bench);
+        DeclaredRecordWindow* window = openNew(QStringLiteral("frmLocation"));
+        ASSERT_NE(window, nullptr);
+        fillNamed(window, QStringLiteral("Locations"), QStringLiteral("Closed %1").arg(++serial));
+        if (closing.committed)
+            relay->loseCommitAnswerAfter("INSERT INTO Locations", 1, true);
+        else
+            relay->dropCommitAfter("INSERT INTO Locations", 1, true);
+        EXPECT_EQ(save(window), inDoubt);
+        EXPECT_EQ(save(window), inDoubt) << "saved again while the server is away";
+        EXPECT_EQ(ownerCount(rows), closing.committed ? 1 : 0);
+        relay->setRefusing(false);
+        Prompts().clear();
+        Prompts().answer(closing.answer);
+        UnloadWindow(window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(loaded<DeclaredRecordWindow>("frmLocation"), nullptr) << "the window stayed open";
+        ASSERT_EQ(Prompts().boxes.size(), 1u) << boxTexts().join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(ownerCount(rows), closing.rows);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, LostCommitAnswers, ::testing::Values(Engine::PostgreSQL), EngineTestName);
+
+// The same as a clerk through the relay, on a cluster of the test's own: the server stopped as an
+// administrator's "pg_ctl -m immediate" stops it, just as the save's statement reaches it.
+class ServerStops : public LostCommitAnswers {
+protected:
+    void SetUp() override
+    {
+        if (!RequireEngine(Engine::PostgreSQL))
+            GTEST_SKIP() << "no PostgreSQL cluster is running";
+        cluster.emplace();
+        ASSERT_EQ(cluster->failure(), QString());
+        LostCommitAnswers::SetUp();
+    }
+    void TearDown() override
+    {
+        LostCommitAnswers::TearDown();
+        cluster.reset();
+    }
+
+    std::optional<OwnCluster> cluster;
+};
+
+// The server stops as the save's INSERT, or its COMMIT, reaches it; it is started again once the
+// clerk has been told, and the same clerk stores another record of the table in a second window
+// before saving the first again. The first window stores its own record once, never takes the
+// second's, and no box names the server, its address or the client library's words.
+TEST_P(ServerStops, ASaveWhoseServerStoppedStoresItsOwnRecordOnce)
+{
+    const QString notSaved = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost; "
+                                            "nothing was saved. Save again once the database can be reached.");
+    const QString inDoubt = QStringLiteral("Unable to Open Recordset\r\n\r\nThe connection to the database was lost as "
+                                           "the save was committed.")
+        + SavedOnceText();
+    const struct {
+        const char* window;
+        const char* table;
+        const char* identity;
+        const char* nameColumn;
+    } kinds[] = {
+        { "frmLocation", "Locations", "Location_ID", "Location_Name" },
+        { "frmItemAction", "Item_Actions", "Item_Action_ID", "Item_Action_Description" },
+    };
+    int serial = 0;
+    for (const auto& kind : kinds) {
+        for (const bool atCommit : { false, true }) {
+            SCOPED_TRACE(std::string(kind.window) + (atCommit ? ", stopped at the COMMIT" : ", stopped at the INSERT"));
+            const QString table = QString::fromLatin1(kind.table);
+            const QString identity = QString::fromLatin1(kind.identity);
+            const int before = ownerCount(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(identity, table));
+            const QString added
+                = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 > %3").arg(table, identity).arg(before);
+            const QString mine = QStringLiteral("S%1-A").arg(++serial);
+            DeclaredRecordWindow* first = openNew(QString::fromLatin1(kind.window));
+            ASSERT_NE(first, nullptr);
+            fillNamed(first, table, mine);
+            // The owner's connection goes with the server; it is opened again after.
+            m_owner.reset();
+            QString stopped = QStringLiteral("not stopped");
+            const auto stop = [&] { stopped = cluster->stopImmediately(); };
+            if (atCommit)
+                relay->dropCommitAfter(QByteArray("INSERT INTO ") + kind.table, 1, false, stop);
+            else
+                relay->dropStatement(QByteArray("INSERT INTO ") + kind.table, 1, false, stop);
+            Prompts().clear();
+            EXPECT_EQ(save(first), atCommit ? inDoubt : notSaved);
+            ASSERT_EQ(stopped, QString());
+            expectNoEngineWords();
+            ASSERT_EQ(cluster->start(), QString());
+            m_owner = m_database->connect();
+            EXPECT_EQ(ownerCount(added), 0);
+            DeclaredRecordWindow* second = openNew(QString::fromLatin1(kind.window));
+            ASSERT_NE(second, nullptr);
+            fillNamed(second, table, QStringLiteral("S%1-B").arg(serial));
+            EXPECT_EQ(save(second), QString());
+            second->info()->setDataChanged(false);
+            UnloadWindow(second);
+            Prompts().clear();
+            EXPECT_EQ(save(first), QString());
+            expectNoEngineWords();
+            EXPECT_EQ(ownerCount(added), 2);
+            EXPECT_EQ(ownerText(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = %4")
+                                    .arg(QString::fromLatin1(kind.nameColumn), table, identity)
+                                    .arg(first->info()->zID()->Value())),
+                mine);
+            first->info()->setDataChanged(false);
+            UnloadWindow(first);
+        }
+    }
+}
+
+// A picker over the room's items looked up while the server is stopped says so in the program's
+// words; the server's address, its port and the client library's account go to the error log.
+TEST_P(ServerStops, APickerWhoseServerStoppedSaysSoInTheProgramsWords)
+{
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemAction"));
+    ASSERT_NE(window, nullptr);
+    m_owner.reset();
+    ASSERT_EQ(cluster->stopImmediately(), QString());
+    Prompts().clear();
+    type(window->field(QStringLiteral("zcbtItem")), QStringLiteral("IN-3"));
+    ASSERT_FALSE(Prompts().boxes.empty());
+    expectNoEngineWords();
+    EXPECT_TRUE(boxTexts().join(QLatin1Char('\n')).contains(QStringLiteral("The connection to the database was lost")))
+        << boxTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(cluster->start(), QString());
+    m_owner = m_database->connect();
+    Prompts().clear();
+    type(window->field(QStringLiteral("zcbtItem")), QStringLiteral("IN-3"));
+    EXPECT_EQ(window->field(QStringLiteral("zcbtItem"))->Value().toInt(), items[2]);
+    window->info()->setDataChanged(false);
+    UnloadWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, ServerStops, ::testing::Values(Engine::PostgreSQL), EngineTestName);
 
 } // namespace

@@ -295,10 +295,7 @@ protected:
         return id.found() ? id.value().toInt() : -1;
     }
 
-    void revokeAdministrator()
-    {
-        ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")));
-    }
+    void revokeAdministrator() { TakeSysAdmin(*DBConnection()); }
 
     std::optional<RecordingViewers::Installed> m_viewers;
 };

@@ -322,7 +322,7 @@ TEST_P(MdiWindows, NextOnTheListOpensTheNextRecordAndClosesThisOne)
 
 TEST_P(MdiWindows, PermissionRefusalsAndUnknownTablesSayWhy)
 {
-    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")));
+    TakeSysAdmin(*DBConnection());
     EXPECT_FALSE(CheckTablePermission(QStringLiteral("Delete"), QStringLiteral("DB_Users"), true));
     ASSERT_EQ(Prompts().boxes.size(), 1u);
     EXPECT_EQ(Prompts().boxes[0].title, QStringLiteral("Table Permissions"));

@@ -200,7 +200,7 @@ TEST_P(MenuKeys, ATableWithoutItsWindowNamesWhatIsMissing)
 // the one refusal naming it.
 TEST_P(MenuKeys, ToolKeysRefuseAUserWithoutTheRight)
 {
-    ASSERT_TRUE(Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")));
+    TakeSysAdmin(*DBConnection());
     const struct {
         const char* key;
         const char* refusal;

@@ -127,7 +127,10 @@ void ReferenceTest::click(QWidget* window, const char* button)
 
 QString ReferenceTest::save(DeclaredRecordWindow* window)
 {
+    // What the test set to run while a box of this save is up stays set for it.
+    const auto whileShown = Prompts().whileShown;
     Prompts().clear();
+    Prompts().whileShown = whileShown;
     window->info()->SaveData(true);
     QApplication::processEvents();
     return Prompts().boxes.empty() ? QString() : Prompts().boxes.back().text;

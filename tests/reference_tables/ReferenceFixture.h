@@ -39,7 +39,8 @@ protected:
     // No field fails the test, naming the text, and ends it.
     static void type(BoundField* field, const QString& text);
     static void click(QWidget* window, const char* button);
-    // Saves through the bar's Save button; the message shown, or "" when none was.
+    // Saves through the bar's Save button; the message shown, or "" when none was. A hook the test
+    // set to run while a box is up (Prompts().whileShown) runs for the save's boxes.
     QString save(DeclaredRecordWindow* window);
 
     int insert(const QString& sql);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -88,48 +89,63 @@ LostAnswerRelay::~LostAnswerRelay()
 
 QString LostAnswerRelay::server() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
-void LostAnswerRelay::loseCommitAnswerAfter(const QByteArray& statementStart, int occurrence, bool thenRefuse)
+void LostAnswerRelay::arm(const QByteArray& statementStart, int occurrence, bool thenRefuse, Fate armed, Fate commit)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_armedStatement = statementStart;
     m_armedCount = occurrence;
-    m_cutNextCommit = false;
-    m_cutArmedStatement = false;
+    m_armedFate = armed;
+    m_commitFate = commit;
+    m_awaitingCommit = false;
     m_refuseAfterCut = thenRefuse;
+}
+
+void LostAnswerRelay::loseCommitAnswerAfter(const QByteArray& statementStart, int occurrence, bool thenRefuse)
+{
+    arm(statementStart, occurrence, thenRefuse, Fate::Passed, Fate::AnswerLost);
 }
 
 void LostAnswerRelay::loseAnswerTo(const QByteArray& statementStart, int occurrence, bool thenRefuse)
 {
-    loseCommitAnswerAfter(statementStart, occurrence, thenRefuse);
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_cutArmedStatement = true;
+    arm(statementStart, occurrence, thenRefuse, Fate::AnswerLost, Fate::Passed);
 }
 
-bool LostAnswerRelay::statementSent(const QByteArray& statement)
+void LostAnswerRelay::dropStatement(
+    const QByteArray& statementStart, int occurrence, bool thenRefuse, std::function<void()> beforeDropping)
+{
+    arm(statementStart, occurrence, thenRefuse, Fate::Dropped, Fate::Passed);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_beforeDropping = std::move(beforeDropping);
+}
+
+void LostAnswerRelay::dropCommitAfter(
+    const QByteArray& statementStart, int occurrence, bool thenRefuse, std::function<void()> beforeDropping)
+{
+    arm(statementStart, occurrence, thenRefuse, Fate::Passed, Fate::Dropped);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_beforeDropping = std::move(beforeDropping);
+}
+
+LostAnswerRelay::Fate LostAnswerRelay::statementSent(const QByteArray& statement)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     const QByteArray text = statement.trimmed();
-    if (m_cutNextCommit) {
+    Fate fate = Fate::Passed;
+    if (m_awaitingCommit) {
         if (text.compare("COMMIT", Qt::CaseInsensitive) != 0)
-            return false;
-        m_cutNextCommit = false;
-        if (m_refuseAfterCut)
-            m_refusing = true;
-        return true;
-    }
-    if (!m_armedStatement.isEmpty()
+            return Fate::Passed;
+        m_awaitingCommit = false;
+        fate = m_commitFate;
+    } else if (!m_armedStatement.isEmpty()
         && text.left(m_armedStatement.size()).compare(m_armedStatement, Qt::CaseInsensitive) == 0
         && --m_armedCount == 0) {
         m_armedStatement.clear();
-        if (m_cutArmedStatement) {
-            m_cutArmedStatement = false;
-            if (m_refuseAfterCut)
-                m_refusing = true;
-            return true;
-        }
-        m_cutNextCommit = true;
+        fate = m_armedFate;
+        m_awaitingCommit = m_commitFate != Fate::Passed;
     }
-    return false;
+    if (fate != Fate::Passed && m_refuseAfterCut)
+        m_refusing = true;
+    return fate;
 }
 
 void LostAnswerRelay::acceptLoop()
@@ -198,8 +214,22 @@ void LostAnswerRelay::relay(int client)
                     } else if (message.at(0) == 'Q') {
                         statement = cString(message, at);
                     }
-                    if (!statement.isEmpty() && statementSent(statement))
+                    const Fate fate = statement.isEmpty() ? Fate::Passed : statementSent(statement);
+                    if (fate == Fate::AnswerLost)
                         cutting = true;
+                    if (fate == Fate::Dropped) {
+                        // Nothing of the statement reaches the server.
+                        std::function<void()> before;
+                        {
+                            const std::lock_guard<std::mutex> lock(m_mutex);
+                            before = std::exchange(m_beforeDropping, {});
+                        }
+                        if (before)
+                            before();
+                        ++m_dropped;
+                        open = false;
+                        break;
+                    }
                 }
                 fromClient.remove(0, message.size());
                 open = open && sendAll(server, message);

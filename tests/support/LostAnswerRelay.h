@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -11,9 +12,10 @@
 
 // A TCP relay between the program and the test cluster that loses the server's answer to a
 // commit, as a network that breaks at that moment does: the server really runs and commits the
-// unit, then the relay closes the program's connection without passing the answer on. The
-// program sees the connection broken with no answer, exactly as after a real outage; the relay
-// reads the PostgreSQL protocol only to find the moment.
+// unit, then the relay closes the program's connection without passing the answer on. Or it loses
+// a statement itself, before the server sees it (the server then drops the unit it was never told
+// to commit). The program sees the connection broken with no answer, exactly as after a real
+// outage; the relay reads the PostgreSQL protocol only to find the moment.
 class LostAnswerRelay {
 public:
     // Listens on 127.0.0.1 (a free port) and relays every connection to the cluster's port.
@@ -34,16 +36,30 @@ public:
     // and commits the occurrence-th statement from now that starts with statementStart, and its
     // answer is lost.
     void loseAnswerTo(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false);
+    // The occurrence-th statement from now that starts with statementStart never reaches the
+    // server: the relay runs beforeDropping (a server stopped, say), then closes the program's
+    // connection instead of passing the statement on. thenRefuse as above.
+    void dropStatement(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false,
+        std::function<void()> beforeDropping = {});
+    // The COMMIT after the occurrence-th statement from now that starts with statementStart never
+    // reaches the server (beforeDropping run first): the unit is rolled back, and the program
+    // cannot tell whether it was.
+    void dropCommitAfter(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false,
+        std::function<void()> beforeDropping = {});
     void setRefusing(bool refusing) { m_refusing = refusing; }
     // How many answers were lost so far.
     int answersLost() const { return m_lost; }
+    // How many statements were dropped so far.
+    int statementsDropped() const { return m_dropped; }
 
 private:
-    struct Link;
+    // What becomes of a statement the program sends.
+    enum class Fate { Passed = 0, AnswerLost = 1, Dropped = 2 };
+    void arm(const QByteArray& statementStart, int occurrence, bool thenRefuse, Fate armed, Fate commit);
     void acceptLoop();
     void relay(int client);
-    // Called for each statement the program sends; true when its answer is to be lost.
-    bool statementSent(const QByteArray& statement);
+    // Called for each statement the program sends.
+    Fate statementSent(const QByteArray& statement);
 
     int m_serverPort;
     int m_listener = -1;
@@ -51,12 +67,16 @@ private:
     std::atomic<bool> m_stopping { false };
     std::atomic<bool> m_refusing { false };
     std::atomic<int> m_lost { 0 };
+    std::atomic<int> m_dropped { 0 };
     std::mutex m_mutex;
     QByteArray m_armedStatement;
     int m_armedCount = 0;
-    bool m_cutNextCommit = false;
-    bool m_cutArmedStatement = false;
+    // What becomes of the armed statement, and then of the next COMMIT.
+    Fate m_armedFate = Fate::Passed;
+    Fate m_commitFate = Fate::Passed;
+    bool m_awaitingCommit = false;
     bool m_refuseAfterCut = false;
+    std::function<void()> m_beforeDropping;
     std::vector<std::thread> m_threads;
     std::thread m_acceptor;
 };

@@ -40,6 +40,15 @@ std::vector<QString>& createdRoles()
 }
 } // namespace
 
+void TakeSysAdmin(DatabaseConnection& connection)
+{
+    connection.executeStatement(QStringLiteral(
+        "INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, DB_Sys_Admin) SELECT 'room_keeper', "
+        "'Keeper', 'Room', 1 WHERE NOT EXISTS (SELECT 1 FROM DB_Users WHERE DB_User_Name = 'room_keeper')"));
+    connection.executeStatement(QStringLiteral(
+        "UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_Sys_Admin = 1 AND DB_User_Name <> 'room_keeper'"));
+}
+
 void ClusterExec(const QStringList& statements)
 {
     const QString name = QStringLiteral("cluster-admin-%1").arg(++s_serial);

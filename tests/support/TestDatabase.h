@@ -21,6 +21,11 @@ std::string EngineTestName(const ::testing::TestParamInfo<Engine>& info);
 // Runs administrative statements on the test cluster's maintenance database, as its superuser.
 void ClusterExec(const QStringList& statements);
 
+// Takes Sys Admin from every user row, as administrators do once another user keeps it: a room
+// keeps a system administrator, so a user row of its own (no log-in, "room_keeper") keeps it. The
+// log-ins then meet the permissions a clerk meets.
+void TakeSysAdmin(DatabaseConnection& connection);
+
 // How the engine writes a schema type token ("{ID}", "{NAME}", "{BIT}"...), for a test's own tables.
 QString SchemaToken(Engine engine, const QString& token);
 
