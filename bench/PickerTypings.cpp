@@ -190,12 +190,20 @@ void PrintPickerTypings(double limitMs, double growthLimit)
             .arg(b == counts.end() ? QStringLiteral("-") : QString::number(b->second));
     };
     std::map<std::string, JudgedTable> tables;
+    // A keystroke whose statements gave more rows at the last scale than at the first (a page the
+    // small room could not fill) does more work there; its growth is told apart from the others'.
+    std::map<std::string, int> grownWithMoreRows;
     size_t stopped = 0;
     for (const auto& [key, figures] : gKeystrokes) {
         const auto& [engine, logOn, window, picker, text, at] = key;
         const ScaleJudgement judged = JudgeAtScales(figures.best, first, last, limitMs, growthLimit);
         const QString typed = QLatin1Char('"') + figures.typed + QLatin1Char('"');
         tables[engine + " as the " + logOn].add(window + QLatin1Char(' ') + picker + QLatin1Char(' ') + typed, judged);
+        const auto rowsFirst = figures.rows.find(first);
+        const auto rowsLast = figures.rows.find(last);
+        if (!judged.withinGrowth && rowsFirst != figures.rows.end() && rowsLast != figures.rows.end()
+            && rowsLast->second > rowsFirst->second)
+            ++grownWithMoreRows[engine + " as the " + logOn];
         stopped += figures.stopped.empty() ? 0 : 1;
         std::printf("%-10s %-5s %-20s %-24s %-22s %9.2f %9.2f %7s %13s %17s  %-6s %s%s\n", engine.c_str(),
             logOn.c_str(), qPrintable(window), qPrintable(picker), qPrintable(typed), judged.firstMs, judged.lastMs,
@@ -204,8 +212,11 @@ void PrintPickerTypings(double limitMs, double growthLimit)
             judged.withinLimit ? "met" : "missed", judged.growthKnown ? (judged.withinGrowth ? "met" : "missed") : "-",
             figures.stopped.empty() ? "" : " (the text ended here: too slow to type on)");
     }
-    for (const auto& [what, table] : tables)
+    for (const auto& [what, table] : tables) {
         table.print(what, "keystrokes", limitMs, last, growthLimit);
+        std::printf("(%s: of the keystrokes grown more than %.1fx, %d gave more rows at scale %g than at %g)\n",
+            what.c_str(), growthLimit, grownWithMoreRows[what], last, first);
+    }
     std::printf("(%zu keystrokes ended their text, each slower than %lld s)\n", stopped,
         static_cast<long long>(kStopNs / 1'000'000'000));
 }

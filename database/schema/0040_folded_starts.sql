@@ -66,7 +66,25 @@ CREATE INDEX Item_Actions_Case_Type_Time ON Item_Actions (Case_ID, Item_Action_T
 CREATE INDEX Item_Actions_Batch_Type_Time ON Item_Actions (Batch_ID, Item_Action_Type_ID, Item_Action_Date_Time,
     Item_Action_ID);
 
--- The employees who are no person, in the order of their payroll numbers: the list of employees
--- reads a page of them beside the people's.
-CREATE INDEX Employees_No_Person_Payroll ON Employees ((FOLD(CAST(Payroll_Number AS TEXT))) COLLATE "binary", Employee_ID)
-    WHERE Person_ID IS NULL;
+-- Each employee's text as the list of employees shows it, folded: "Last, First Middle (Payroll
+-- Number)", or the payroll number of an employee who is no person. An employee's name is his
+-- person's, a row of another table, so no index of Employees can order the employees by it, and a
+-- walk of the people's names finds one employee among the many people who are none; this index
+-- does. The rows are kept by the triggers of the two tables as people and employees change
+-- (0040_folded_starts.pg.sql, .sqlite.sql), never by hand: nobody but the owner writes the table,
+-- and as it is no record of the room's the change log keeps nothing of it.
+CREATE TABLE Employee_Names (
+    Employee_ID INTEGER PRIMARY KEY REFERENCES Employees (Employee_ID) ON DELETE CASCADE,
+    Name_Key {TEXT} NOT NULL
+);
+CREATE INDEX Employee_Names_Key ON Employee_Names (Name_Key COLLATE "binary", Employee_ID);
+-- What each employee's row of Employee_Names holds, for the migration and the triggers alike; an
+-- employee with neither a person nor a payroll number is listed first, as an empty text.
+CREATE VIEW Employee_Name_Keys AS
+SELECT e.Employee_ID, e.Person_ID,
+       COALESCE(FOLD(CASE WHEN p.Person_ID IS NULL THEN CAST(e.Payroll_Number AS TEXT)
+                     ELSE CAST(p.Last_Name AS TEXT) || ', ' || CAST(p.First_Name AS TEXT) || COALESCE(' ' || CAST(p.Middle_Name AS TEXT), '')
+                          || COALESCE(' (' || CAST(e.Payroll_Number AS TEXT) || ')', '') END), '') AS Name_Key
+FROM Employees e
+LEFT JOIN People p ON p.Person_ID = e.Person_ID;
+INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM Employee_Name_Keys;

@@ -290,7 +290,7 @@ TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
         { "usp_Evd_DropDown_Batches", "Starts_With", "B-1", "Batches_Batch_Number_Start" },
         { "usp_Evd_DropDown_Item_Models", "Starts_With", "Acme", "Item_Models_Name_Start" },
         { "usp_Evd_DropDown_People", "Starts_With", "Smith, Jo", "People_Name_Text" },
-        { "usp_Evd_DropDown_Employees", "Starts_With", "Smith, Jo", "People_Name_Text" },
+        { "usp_Evd_DropDown_Employees", "Starts_With", "Smith, Jo", "Employee_Names_Key" },
         { "usp_Evd_DropDown_Addresses", "Starts_With", "12 Main St, Spr", "Addresses_Street_City_Text" },
         { "usp_Evd_DropDown_Telephones", "Starts_With", "(555) 12", "Telephones_Text" },
     };

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/RecordCodes.h"
 #include "core/Recordset.h"
+#include "core/SqlText.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
@@ -253,6 +254,39 @@ TEST_P(RoomPickers, ARequiredPickerChoosesTheOnlyRecord)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(field<zComboBoxText>(window, "zcbtEmployee")->Value().toInt(), -1);
     window->info()->setDataChanged(false);
+}
+
+// The list of employees follows its people and employees as they change, whoever changes them: a
+// person renamed, an employee given another payroll number or person, one removed.
+TEST_P(RoomPickers, TheEmployeesListFollowsItsPeopleAndEmployees)
+{
+    const int ann = person(QStringLiteral("Roe"), QStringLiteral("Ann"));
+    const int employee = insert(
+        QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) VALUES ('P-7', %1) RETURNING Employee_ID")
+            .arg(ann));
+    const auto listed = [](const QString& start) {
+        const Recordset rows = DBConnection()->execute(
+            QStringLiteral("EXEC usp_Evd_DropDown_Employees @Starts_With = %1, @Page_Rows = 5").arg(SQLString(start)));
+        QStringList texts;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            texts << rows.valueAt(row, 1).toString();
+        return texts;
+    };
+    EXPECT_EQ(listed(QStringLiteral("roe, a")), QStringList { QStringLiteral("Roe, Ann (P-7)") });
+    insert(QStringLiteral("UPDATE People SET Last_Name = 'Ölund' WHERE Person_ID = %1 RETURNING Person_ID").arg(ann));
+    EXPECT_EQ(listed(QStringLiteral("roe")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("ölund, ann (p-7")), QStringList { QStringLiteral("Ölund, Ann (P-7)") });
+    insert(QStringLiteral("UPDATE Employees SET Payroll_Number = 'P-8' WHERE Employee_ID = %1 RETURNING Employee_ID")
+               .arg(employee));
+    EXPECT_EQ(listed(QStringLiteral("ÖLUND")), QStringList { QStringLiteral("Ölund, Ann (P-8)") });
+    const int bob = person(QStringLiteral("Ames"), QStringLiteral("Bob"));
+    insert(QStringLiteral("UPDATE Employees SET Person_ID = %1 WHERE Employee_ID = %2 RETURNING Employee_ID")
+               .arg(bob)
+               .arg(employee));
+    EXPECT_EQ(listed(QStringLiteral("ölund")), QStringList());
+    EXPECT_EQ(listed(QStringLiteral("ames, b")), QStringList { QStringLiteral("Ames, Bob (P-8)") });
+    insert(QStringLiteral("DELETE FROM Employees WHERE Employee_ID = %1 RETURNING Employee_ID").arg(employee));
+    EXPECT_EQ(listed(QStringLiteral("ames")), QStringList());
 }
 
 // Only names of people are matched with the blanks around their comma as the list writes them: a
