@@ -35,6 +35,15 @@ FROM (SELECT n.Address_ID, n.Address
             FROM Addresses a
             WHERE :Starts_With IS NOT NULL
               AND (:Identity IS NULL OR a.Address_ID = :Identity)
+              -- The whole text's bound comes first: of two upper bounds of one index SQLite ranges
+              -- over the first it meets, and "<= the text" ends the range where the start's would
+              -- read every address of a common start.
+              AND (:Whole IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
+                       <= FOLD(:Starts_With)
+                   AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
+                     || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
+                                                  CAST(a.State_Other AS TEXT)), '')
+                     || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" = FOLD(:Starts_With)))
               AND (:Starts_With IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
                        >= TEXT_BEFORE(FOLD(:Starts_With), ', ')
                    AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
@@ -47,11 +56,5 @@ FROM (SELECT n.Address_ID, n.Address
                      || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
                                                   CAST(a.State_Other AS TEXT)), '')
                      || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" < PREFIX_END(FOLD(:Starts_With))))
-              AND (:Whole IS NULL OR (FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary"
-                       <= FOLD(:Starts_With)
-                   AND FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)
-                     || COALESCE(', ' || COALESCE((SELECT CAST(s.State_Code AS TEXT) FROM States s WHERE s.State_ID = a.State_ID),
-                                                  CAST(a.State_Other AS TEXT)), '')
-                     || COALESCE(' ' || CAST(a.ZIP AS TEXT), '')) COLLATE "binary" = FOLD(:Starts_With)))
             ORDER BY FOLD(CAST(a.Street_Address_1 AS TEXT) || COALESCE(' ' || CAST(a.Street_Address_2 AS TEXT), '') || ', ' || CAST(a.City AS TEXT)) COLLATE "binary", a.Address_ID
             LIMIT COALESCE(:Page_Rows, 2147483647)) t) x
