@@ -346,6 +346,10 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
     run(db, QStringLiteral("INSERT INTO DB_File_Updates (DB_File_Name_ID, File_Version, Server_DB_Folder_ID, "
                            "Client_DB_Folder_ID) SELECT MIN(DB_File_Name_ID), '1.0', (SELECT MIN(DB_Folder_ID) FROM "
                            "DB_Folders), (SELECT MIN(DB_Folder_ID) FROM DB_Folders) FROM DB_File_Names"));
+    // What the triggers set aside for the load keep of the employees and people, written once.
+    run(db, QStringLiteral("DELETE FROM Employee_Names"));
+    run(db, QStringLiteral("INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM "
+                           "Employee_Name_Keys"));
 }
 
 // The tables the load writes, whose per-row triggers are set aside meanwhile.

@@ -24,7 +24,7 @@ const QStringList& RoomTables()
         QStringLiteral("Employees"), QStringLiteral("Addresses"), QStringLiteral("Telephones"),
         QStringLiteral("Locations"), QStringLiteral("Batches"), QStringLiteral("Batch_Items"),
         QStringLiteral("Item_Models"), QStringLiteral("Case_People"), QStringLiteral("Item_Files"),
-        QStringLiteral("Notifications"), QStringLiteral("DB_Change_Log") };
+        QStringLiteral("Notifications"), QStringLiteral("DB_Change_Log"), QStringLiteral("Employee_Names") };
     return tables;
 }
 
