@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral("Bramblecot SQL");
@@ -234,6 +236,23 @@ void readHeader(const QString& name, const QString& text, Procedure& procedure)
 }
 
 } // namespace
+
+const std::vector<ProcedureParameter>& PageParameters()
+{
+    static const std::vector<ProcedureParameter> parameters { { QStringLiteral("Identity"), ParameterType::Integer },
+        { QStringLiteral("Starts_With"), ParameterType::Text }, { QStringLiteral("Whole"), ParameterType::Integer },
+        { QStringLiteral("Page_Rows"), ParameterType::Integer } };
+    return parameters;
+}
+
+PageArguments::PageArguments(const std::vector<QVariant>& arguments)
+    : identity(arguments.at(0))
+    , typed(!arguments.at(1).isNull())
+    , text(typed ? arguments.at(1).toString() : QString())
+    , whole(typed && !arguments.at(2).isNull() && arguments.at(2).toInt() == 1)
+    , pageRows(arguments.at(3).isNull() ? -1 : std::max<qint64>(0, arguments.at(3).toLongLong()))
+{
+}
 
 int Procedure::parameterIndex(const QString& wanted) const
 {

@@ -81,6 +81,20 @@ private:
     mutable std::map<std::tuple<bool, size_t, quint64>, ProcedureStatement> m_plannedStatements;
 };
 
+// The page parameters every list of a room's records takes, all optional and in this order:
+// @Identity (one row), @Starts_With (the rows whose text starts with it), @Whole (1: only those
+// whose text is it) and @Page_Rows (at most that many rows). A list written in C++ declares them
+// with PageParameters() and reads a call's values with PageArguments.
+const std::vector<ProcedureParameter>& PageParameters();
+struct PageArguments {
+    explicit PageArguments(const std::vector<QVariant>& arguments);
+    QVariant identity;
+    bool typed = false; // a text was given
+    QString text;
+    bool whole = false;
+    qint64 pageRows = -1; // -1: every row
+};
+
 // The procedures of the database: procedures/<name>.sql files compiled into the program (with
 // <name>.sqlite.sql or <name>.pg.sql replacing the common file for one engine), and procedures
 // written in C++. Names are found without regard to case.
@@ -93,6 +107,7 @@ private:
 // Every SELECT (or statement with RETURNING) gives one result set. Every result column carries a
 // quoted alias (t.Case_Status_ID AS "Case_Status_ID"): PostgreSQL folds unquoted names to lower
 // case, and grids, exports and kept column widths take their names from the result.
+
 class ProcedureCatalogue {
 public:
     static ProcedureCatalogue& instance();

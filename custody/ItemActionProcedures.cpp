@@ -302,11 +302,12 @@ private:
 NativeProcedure actionsCarrying(const QString& detailTable)
 {
     return [detailTable](DatabaseConnection& connection, const std::vector<QVariant>& arguments) {
-        const QVariant& identity = arguments.at(0);
-        const bool typed = !arguments.at(1).isNull();
-        const QString text = typed ? arguments.at(1).toString() : QString();
-        const bool whole = typed && !arguments.at(2).isNull() && arguments.at(2).toInt() == 1;
-        const qint64 pageRows = arguments.at(3).isNull() ? -1 : std::max<qint64>(0, arguments.at(3).toLongLong());
+        const PageArguments page(arguments);
+        const QVariant& identity = page.identity;
+        const bool typed = page.typed;
+        const QString& text = page.text;
+        const bool whole = page.whole;
+        const qint64 pageRows = page.pageRows;
         const std::function<bool(const QString&)> wanted = !typed
             ? std::function<bool(const QString&)>()
             : [text, whole](const QString& entry) {
@@ -320,7 +321,7 @@ NativeProcedure actionsCarrying(const QString& detailTable)
         std::vector<const ActionSubject*> words;
         for (const ActionSubject& subject : kActionSubjects) {
             const QString label = QString::fromLatin1(subject.label);
-            if (label.startsWith(text, Qt::CaseInsensitive) || label.compare(text, Qt::CaseInsensitive) == 0) {
+            if (label.startsWith(text, Qt::CaseInsensitive)) {
                 words.push_back(&subject);
                 continue;
             }
@@ -353,11 +354,8 @@ void RegisterItemActionProcedures()
             { QStringLiteral("Location_ID"), ParameterType::Integer },
             { QStringLiteral("Item_Action_Key"), ParameterType::Text } },
         insertItemAction);
-    const std::vector<ProcedureParameter> page { { QStringLiteral("Identity"), ParameterType::Integer },
-        { QStringLiteral("Starts_With"), ParameterType::Text }, { QStringLiteral("Whole"), ParameterType::Integer },
-        { QStringLiteral("Page_Rows"), ParameterType::Integer } };
-    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Locations"), page,
-        actionsCarrying(QStringLiteral("item_locations")));
-    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Transfers"), page,
-        actionsCarrying(QStringLiteral("item_transfers")));
+    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Locations"),
+        PageParameters(), actionsCarrying(QStringLiteral("item_locations")));
+    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Item_Actions_Transfers"),
+        PageParameters(), actionsCarrying(QStringLiteral("item_transfers")));
 }

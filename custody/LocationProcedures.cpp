@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -106,11 +107,12 @@ private:
 
 Recordset locations(DatabaseConnection& connection, const std::vector<QVariant>& arguments)
 {
-    const QVariant& identity = arguments.at(0);
-    const bool typed = !arguments.at(1).isNull();
-    const QString text = typed ? arguments.at(1).toString() : QString();
-    const bool whole = typed && !arguments.at(2).isNull() && arguments.at(2).toInt() == 1;
-    const qint64 pageRows = arguments.at(3).isNull() ? -1 : std::max<qint64>(0, arguments.at(3).toLongLong());
+    const PageArguments page(arguments);
+    const QVariant& identity = page.identity;
+    const bool typed = page.typed;
+    const QString& text = page.text;
+    const bool whole = page.whole;
+    const qint64 pageRows = page.pageRows;
     // A location by its identity, or every location: their full names from the view.
     if (!identity.isNull() || (!typed && pageRows < 0)) {
         QString sql = QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations");
@@ -135,8 +137,7 @@ Recordset locations(DatabaseConnection& connection, const std::vector<QVariant>&
             sql += QStringLiteral(" LIMIT ?");
             values.push_back(pageRows);
         }
-        Recordset result = connection.executeStatement(sql, values);
-        return result;
+        return connection.executeStatement(sql, values);
     }
     LocationWalk list(connection, pageRows);
     // The names the text gives whole, each followed by the separator; then the start of one more.
@@ -188,9 +189,5 @@ Recordset locations(DatabaseConnection& connection, const std::vector<QVariant>&
 
 void RegisterLocationProcedures()
 {
-    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Locations"),
-        { { QStringLiteral("Identity"), ParameterType::Integer },
-            { QStringLiteral("Starts_With"), ParameterType::Text }, { QStringLiteral("Whole"), ParameterType::Integer },
-            { QStringLiteral("Page_Rows"), ParameterType::Integer } },
-        locations);
+    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Locations"), PageParameters(), locations);
 }
