@@ -189,5 +189,6 @@ Recordset locations(DatabaseConnection& connection, const std::vector<QVariant>&
 
 void RegisterLocationProcedures()
 {
-    ProcedureCatalogue::instance().registerNative(QStringLiteral("usp_Evd_DropDown_Locations"), PageParameters(), locations);
+    ProcedureCatalogue::instance().registerNative(
+        QStringLiteral("usp_Evd_DropDown_Locations"), PageParameters(), locations);
 }
