@@ -33,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,6 +66,20 @@ public:
 private:
     int& m_counter;
 };
+// The rows of a picker's open list: a line of the font is no higher than its ascent and descent,
+// which a capital with a mark above ("Öberg", "Åberg") outgrows; each row has room for it, as the
+// grids' rows have.
+class ListRows : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(std::max(size.height(), option.fontMetrics.height() + 4));
+        return size;
+    }
+};
+
 // The drop-down box sized to its widest entries, as a combo box sized on its first show is, but
 // measuring only the longest texts: a list of 10,000 cases would otherwise shape every text on
 // each window's first show, which is most of the cost of opening a window with large pickers.
@@ -84,6 +99,7 @@ public:
         connect(list, &QAbstractItemModel::rowsInserted, this, remeasure);
         connect(list, &QAbstractItemModel::rowsRemoved, this, remeasure);
         connect(list, &QAbstractItemModel::dataChanged, this, remeasure);
+        view()->setItemDelegate(new ListRows(view()));
     }
 
     QSize sizeHint() const override { return hint(); }
@@ -108,10 +124,12 @@ public:
             // Before the list's own handling: a click on the line after a page chooses nothing.
             view()->viewport()->installEventFilter(this);
         }
-        // A field in error draws its text in red, and the list would take that colour from the
-        // box: its entries are what may be chosen, not what is wrong, so they read as usual.
+        // A field in error draws its text in red, and one with the focus on a coloured ground; the
+        // list would take both from the box: its entries are what may be chosen, not the field, so
+        // they read as usual.
         QPalette palette = view()->palette();
         palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+        palette.setColor(QPalette::Base, NormalFieldColor());
         view()->setPalette(palette);
         // The line after a page says that typing narrows it: the list is wide enough to read it.
         const int noteWidth

@@ -10,9 +10,11 @@
 #include "form_framework/zInfo.h"
 #include "form_framework/zText.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -46,6 +48,30 @@ protected:
         return list;
     }
 };
+
+// The open list's rows hold a capital with a mark above whole: the mark is drawn within its own
+// row, not cut at the line of the font.
+TEST_P(PickerTest, TheOpenListShowsMarksAboveCapitalsWhole)
+{
+    addThing(QStringLiteral("Öberg"));
+    addThing(QStringLiteral("Åberg"));
+    frmPickerHost* pickerHost = openHost();
+    ASSERT_NE(pickerHost, nullptr);
+    QComboBox* box = pickerHost->picker->combo();
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* view = box->view();
+    ASSERT_GE(view->model()->rowCount(), 2);
+    const QFontMetrics metrics(view->font());
+    const QRect glyphs = metrics.tightBoundingRect(QStringLiteral("ÖÅ"));
+    for (int row = 0; row < 2; ++row) {
+        const int height = view->visualRect(view->model()->index(row, box->modelColumn())).height();
+        // The text is centred in its row: its baseline lies this far below the row's top.
+        const int baseline = (height - metrics.height()) / 2 + metrics.ascent();
+        EXPECT_GE(baseline + glyphs.top(), 0) << "row " << row << " of height " << height;
+    }
+    box->hidePopup();
+}
 
 // A list of one row is chosen for the user only where the field is required: an optional field
 // left empty stays empty, however few rows its table holds. Two rows are never chosen between.
