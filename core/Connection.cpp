@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/CommandParser.h"
+#include "core/PostgresClient.h"
 #include "core/ProcedureArguments.h"
 #include "core/ProcedureCatalogue.h"
 #include "core/SqliteSession.h"
@@ -51,15 +52,9 @@ DatabaseConnection::DatabaseConnection(const ConnectionTarget& target)
 {
 }
 
-DatabaseConnection::~DatabaseConnection()
-{
-    close();
-}
+DatabaseConnection::~DatabaseConnection() { close(); }
 
-int DatabaseConnection::lockWaits()
-{
-    return s_lockWaits;
-}
+int DatabaseConnection::lockWaits() { return s_lockWaits; }
 
 QString DatabaseConnection::operatingSystemUser()
 {
@@ -68,7 +63,8 @@ QString DatabaseConnection::operatingSystemUser()
     return qEnvironmentVariable("USER");
 }
 
-std::unique_ptr<DatabaseConnection> DatabaseConnection::open(const ConnectionTarget& target, const Credentials& credentials)
+std::unique_ptr<DatabaseConnection> DatabaseConnection::open(
+    const ConnectionTarget& target, const Credentials& credentials)
 {
     std::unique_ptr<DatabaseConnection> connection(new DatabaseConnection(target));
     connection->m_credentials = credentials;
@@ -140,15 +136,9 @@ void DatabaseConnection::reopen()
     }
 }
 
-QSqlDatabase DatabaseConnection::database() const
-{
-    return m_db;
-}
+QSqlDatabase DatabaseConnection::database() const { return m_db; }
 
-bool DatabaseConnection::isOpen() const
-{
-    return m_db.isValid() && m_db.isOpen();
-}
+bool DatabaseConnection::isOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
 void DatabaseConnection::close()
 {
@@ -167,10 +157,7 @@ void DatabaseConnection::close()
     m_appliedTimeout = -1;
 }
 
-void DatabaseConnection::setCommandTimeout(int seconds)
-{
-    m_timeout = seconds < 0 ? 0 : seconds;
-}
+void DatabaseConnection::setCommandTimeout(int seconds) { m_timeout = seconds < 0 ? 0 : seconds; }
 
 void DatabaseConnection::applyTimeout()
 {
@@ -180,6 +167,10 @@ void DatabaseConnection::applyTimeout()
     }
     if (m_appliedTimeout == m_timeout)
         return;
+    // The server gives up a statement at the command timeout and says so at once; an answer that
+    // has not come a little after that will not come: the connection is gone.
+    if (pg_conn* connection = postgresConnection())
+        m_postgres->setAnswerWait(connection, m_timeout > 0 ? (m_timeout + AnswerGraceSeconds) * 1000 : 0);
     runPostgresCommand(QStringLiteral("SET statement_timeout = %1").arg(static_cast<qint64>(m_timeout) * 1000));
     m_appliedTimeout = m_timeout;
 }
@@ -301,13 +292,15 @@ void DatabaseConnection::requireUsableTransaction()
     if (!isOpen())
         RefuseCommand(m_target.engine, QStringLiteral("The connection is closed."), ErrProviderFailure);
     if (m_doomed)
-        RefuseCommand(m_target.engine, QStringLiteral("The transaction has been rolled back; its remaining commands were not run."));
+        RefuseCommand(m_target.engine,
+            QStringLiteral("The transaction has been rolled back; its remaining commands were not run."));
 }
 
 Recordset DatabaseConnection::execute(const QString& commandText)
 {
     const ProcedureCatalogue& catalogue = ProcedureCatalogue::instance();
-    const ParsedCommand command = ParseCommandText(commandText, [&catalogue](const QString& name) { return catalogue.contains(name); });
+    const ParsedCommand command
+        = ParseCommandText(commandText, [&catalogue](const QString& name) { return catalogue.contains(name); });
     if (command.kind == ParsedCommand::Kind::Call)
         return call(command.procedureName, command.arguments);
     Recordset result;
@@ -355,7 +348,8 @@ Recordset DatabaseConnection::call(const QString& procedureName, const std::vect
                 RefuseCommand(m_target.engine,
                     QStringLiteral("@%1 is not a parameter for procedure %2.").arg(argument.name, procedure->name));
             if (given[static_cast<size_t>(index)])
-                RefuseCommand(m_target.engine, QStringLiteral("Parameter '@%1' was supplied multiple times.").arg(argument.name));
+                RefuseCommand(
+                    m_target.engine, QStringLiteral("Parameter '@%1' was supplied multiple times.").arg(argument.name));
         }
         given[static_cast<size_t>(index)] = true;
         values[static_cast<size_t>(index)] = argument.value;
@@ -397,7 +391,8 @@ Recordset DatabaseConnection::callProcedure(const Procedure& procedure, const st
                 continue;
             }
             for (size_t i = 0; i < statement.parameterOrder.size(); ++i)
-                prepared.query.bindValue(static_cast<int>(i), converted[static_cast<size_t>(statement.parameterOrder[i])]);
+                prepared.query.bindValue(
+                    static_cast<int>(i), converted[static_cast<size_t>(statement.parameterOrder[i])]);
             runQuery(prepared.query, statement.sql, result, &procedure, &prepared.columns);
         }
         if (ownTransaction)
@@ -500,12 +495,20 @@ void DatabaseConnection::setSaveToken(const QString& token)
 {
     if (m_depth == 0)
         RefuseCommand(m_target.engine, QStringLiteral("A save's token is declared inside its unit of work."));
+    m_savedUnit.reset();
     if (m_sqlite) {
         m_sqlite->saveToken = token.toUtf8();
         return;
     }
-    // For the unit alone: the server forgets it as the unit ends, whichever way it ends.
-    executeStatement(QStringLiteral("SELECT set_config('bramblecot.save_token', ?, true)"), { token });
+    // For the unit alone: the server forgets it as the unit ends, whichever way it ends. The unit's
+    // transaction is given its number now (the save writes anyway), so that whatever becomes of
+    // the answer to its COMMIT, the server can be asked what became of it.
+    const Recordset unit = executeStatement(
+        QStringLiteral("SELECT set_config('bramblecot.save_token', ?, true), pg_current_xact_id()::text, "
+                       "pg_backend_pid()"),
+        { token });
+    if (unit.recordCount() == 1)
+        m_savedUnit = ServerUnit { unit.valueAt(0, 1).toString(), unit.valueAt(0, 2).toInt() };
 }
 
 void DatabaseConnection::endEngineTransaction(bool commit)

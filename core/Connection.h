@@ -109,6 +109,15 @@ public:
     // After a lost answer the save is found by it, never by what the session did. Throws AppError
     // outside a unit or when the connection fails.
     void setSaveToken(const QString& token);
+    // The server's own name of the unit that declared the last save token, read in the same round
+    // trip: its transaction and the session's process. After a lost answer the server's record of
+    // that transaction tells whether it committed, aborted or is still at work. None on SQLite,
+    // whose commit is this process's own.
+    struct ServerUnit {
+        QString transaction; // pg_current_xact_id() as text
+        int process = 0; // pg_backend_pid()
+    };
+    const std::optional<ServerUnit>& savedUnit() const { return m_savedUnit; }
 
     // Read-only scope: while it is open, nothing a command does can change the database. PostgreSQL
     // runs it as one read-only transaction, rolled back at the end (it begins only outside a
@@ -124,12 +133,27 @@ public:
     // short enough for a clerk to wait. The holder is looked up once the unit has been rolled
     // back, so the clerk's own session holds nothing while the failure is reported.
     static constexpr int LockWaitSeconds = 5;
+    // What a workstation that went away leaves behind on the server ends within a bound that
+    // docs/ADMINISTRATION.md states: a unit waiting for its client more than IdleUnitSeconds is
+    // ended with its locks; a peer that answers no probe of KeepaliveProbes, sent
+    // KeepaliveIdleSeconds after the last word and then every KeepaliveIntervalSeconds, or leaves
+    // what was sent unacknowledged for DeadPeerSeconds, is taken for gone, by the server and by the
+    // program alike.
+    static constexpr int IdleUnitSeconds = 30;
+    static constexpr int KeepaliveIdleSeconds = 10;
+    static constexpr int KeepaliveIntervalSeconds = 5;
+    static constexpr int KeepaliveProbes = 3;
+    static constexpr int DeadPeerSeconds = 25;
     // How many commands of the program's connections have given up waiting for a lock: a window
     // that met one while it loaded does not show what it could not read.
     static int lockWaits();
 
-    // Seconds; 0 waits for ever.
+    // Seconds; 0 waits for ever. On the server it is the statement timeout, and the program waits
+    // AnswerGraceSeconds more for the server's answer before it takes the connection for lost.
     int commandTimeout() const { return m_timeout; }
+    static constexpr int AnswerGraceSeconds = 5;
+    // How long the program waits for the answer to a COMMIT on the server.
+    static constexpr int CommitAnswerSeconds = 10;
     void setCommandTimeout(int seconds);
 
     std::vector<ProviderError>& providerErrors() { return m_errors; }
@@ -183,9 +207,9 @@ private:
     void beginSqliteReadOnly();
     void endSqliteReadOnly();
     void runQuery(QSqlQuery& query, const QString& sql, Recordset& result, const Procedure* declared,
-                  std::optional<std::vector<Recordset::Column>>* columnCache = nullptr);
+        std::optional<std::vector<Recordset::Column>>* columnCache = nullptr);
     void readResult(QSqlQuery& query, Recordset& result, const Procedure* declared,
-                    std::optional<std::vector<Recordset::Column>>* columnCache = nullptr);
+        std::optional<std::vector<Recordset::Column>>* columnCache = nullptr);
     void readRows(QSqlQuery& query, Recordset& result, const std::vector<Recordset::Column>& columns);
 
     // PostgreSQL (PostgresConnection.cpp): every statement goes to the server on the driver's own
@@ -227,6 +251,7 @@ private:
     bool m_readOnly = false;
     int m_timeout = 30;
     int m_appliedTimeout = -1;
+    std::optional<ServerUnit> m_savedUnit;
     std::vector<ProviderError> m_errors;
     std::unordered_map<QString, std::unique_ptr<PreparedStatement>> m_prepared;
     QSqlDatabase m_db;

@@ -28,6 +28,10 @@ constexpr qint32 ErrLogInRefused = ErrApplicationBase + 1003;
 // its session was open: no command of that session can succeed, and ending the program is no
 // answer to offer.
 constexpr qint32 ErrLogInRemoved = ErrApplicationBase + 1004;
+// A save whose answer was lost is still at work on the server (a commit that takes long, a session
+// that cannot be ended yet): whether it is stored is not known yet, and it is asked again before
+// the record is saved again.
+constexpr qint32 ErrSaveUnsettled = ErrApplicationBase + 1005;
 // A library the program needs could not be started.
 constexpr qint32 ErrComponentNotCreatable = 429;
 

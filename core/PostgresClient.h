@@ -38,9 +38,16 @@ public:
         const QByteArray& preparedName, const QHash<QString, ColumnType>* declaredTypes,
         std::optional<std::vector<Recordset::Column>>* columnCache, Recordset& result)
         = 0;
-    // Ends the open transaction. A COMMIT the server answers with ROLLBACK (a unit it had already
-    // given up) fails; the unit is then rolled back. A rollback never fails.
-    virtual QSqlError endTransaction(pg_conn* connection, bool commit) = 0;
+    // Ends the open transaction, waiting for the server's answer no longer than answerWait
+    // milliseconds (0: the connection's answer wait). A COMMIT the server answers with ROLLBACK (a
+    // unit it had already given up) fails; the unit is then rolled back. A rollback never fails.
+    virtual QSqlError endTransaction(pg_conn* connection, bool commit, int answerWait) = 0;
+    // How long the connection's statements wait for the server's answer before the connection is
+    // taken for broken and shut (0: for ever). A server that is there answers within its own
+    // statement timeout; a network that went without a word (a workstation's cable, a laptop that
+    // slept, a peer that still acknowledges but passes nothing on) otherwise leaves the program
+    // waiting without end.
+    virtual void setAnswerWait(pg_conn* connection, int milliseconds) = 0;
     // Whether the connection is broken. When a failure came with no SQLSTATE it did not come from
     // the server: the end of the stream is read first, so a server that went away without a word
     // is noticed by the command that found it.
@@ -50,8 +57,7 @@ public:
     virtual QString quoted(pg_conn* connection, const QString& text, bool identifier, QString& error) = 0;
     // The SCRAM-SHA-256 verifier of `password` for `role`, computed here so that the password
     // itself never travels; empty, with `error` set, when it cannot be computed.
-    virtual QString passwordVerifier(
-        pg_conn* connection, const QString& password, const QString& role, QString& error)
+    virtual QString passwordVerifier(pg_conn* connection, const QString& password, const QString& role, QString& error)
         = 0;
 };
 

@@ -51,8 +51,17 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
         db.setPassword(credentials.password);
     }
     // The program's statements are small and indexed; JIT compiling their plans cost far more than
-    // running them, so its sessions never compile.
-    db.setConnectOptions(QStringLiteral("connect_timeout=30;application_name=%1;options='-c jit=off'").arg(ApplicationTitle()));
+    // running them, so its sessions never compile. A server or network that goes without a word
+    // (no FIN, no RST) is noticed by the operating system's probes within DeadPeerSeconds, rather
+    // than the two hours its defaults take.
+    db.setConnectOptions(QStringLiteral("connect_timeout=30;application_name=%1;options='-c jit=off';keepalives=1;"
+                                        "keepalives_idle=%2;keepalives_interval=%3;keepalives_count=%4;"
+                                        "tcp_user_timeout=%5")
+                             .arg(ApplicationTitle())
+                             .arg(KeepaliveIdleSeconds)
+                             .arg(KeepaliveIntervalSeconds)
+                             .arg(KeepaliveProbes)
+                             .arg(DeadPeerSeconds * 1000));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         const QString text
@@ -95,12 +104,12 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
             ErrProviderFailure);
     if (version != LatestSchemaVersion() && !(m_upgrading && version < LatestSchemaVersion()))
         RefuseCommand(Engine::PostgreSQL,
-               QStringLiteral("The database %1 has schema version %2; this program needs version %3. "
-                              "The schema owner brings it up to date with: Bramblecot_Main --upgrade-schema")
-                   .arg(m_databaseCode)
-                   .arg(version)
-                   .arg(LatestSchemaVersion()),
-               ErrProviderFailure);
+            QStringLiteral("The database %1 has schema version %2; this program needs version %3. "
+                           "The schema owner brings it up to date with: Bramblecot_Main --upgrade-schema")
+                .arg(m_databaseCode)
+                .arg(version)
+                .arg(LatestSchemaVersion()),
+            ErrProviderFailure);
     if (!schemaOwner)
         requireUserRow();
 }
@@ -138,6 +147,19 @@ void DatabaseConnection::setPostgresSession()
     // as long as the command timeout allows: the wait ends and is reported in plain words. The
     // command timeout stays the statement_timeout (applyTimeout).
     executeStatement(QStringLiteral("SET lock_timeout = '%1s'").arg(LockWaitSeconds));
+    // What this session holds must not outlive the workstation: a unit left waiting for its client
+    // longer than IdleUnitSeconds (the program sends its statements back to back) is ended with
+    // its locks, and a client that went without a word is noticed by the server's probes within
+    // DeadPeerSeconds, between statements and while one runs.
+    executeStatement(QStringLiteral("SELECT set_config('idle_in_transaction_session_timeout', ?, false), "
+                                    "set_config('tcp_keepalives_idle', ?, false), "
+                                    "set_config('tcp_keepalives_interval', ?, false), "
+                                    "set_config('tcp_keepalives_count', ?, false), "
+                                    "set_config('tcp_user_timeout', ?, false), "
+                                    "set_config('client_connection_check_interval', ?, false)"),
+        { QStringLiteral("%1s").arg(IdleUnitSeconds), QString::number(KeepaliveIdleSeconds),
+            QString::number(KeepaliveIntervalSeconds), QString::number(KeepaliveProbes),
+            QString::number(DeadPeerSeconds * 1000), QStringLiteral("%1s").arg(KeepaliveIntervalSeconds) });
 }
 
 void DatabaseConnection::resetPostgresSession()
@@ -212,7 +234,10 @@ void DatabaseConnection::endPostgresTransaction(bool commit)
     pg_conn* connection = postgresConnection();
     if (!connection)
         return;
-    const QSqlError error = m_postgres->endTransaction(connection, commit);
+    // A commit is answered at once by a server that is there; one that has no answer after
+    // CommitAnswerSeconds is taken for lost, and what became of it is asked of the server's record
+    // of the unit (AwaitUnit), which waits for a commit still being made.
+    const QSqlError error = m_postgres->endTransaction(connection, commit, CommitAnswerSeconds * 1000);
     if (error.isValid())
         fail(error, QStringLiteral("COMMIT"));
 }
@@ -265,10 +290,9 @@ bool DatabaseConnection::logInRemoved()
     // The catalogue, which every log-in may read, as the log-on reads it.
     Recordset member;
     const QSqlError error = m_postgres->run(connection,
-        QStringLiteral(
-            "SELECT COALESCE(pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
-            "to_regclass('db_users')), 'MEMBER'), true) OR COALESCE(pg_has_role(session_user, "
-            "to_regrole(quote_ident(current_database() || '_users'))::oid, 'MEMBER'), false)"),
+        QStringLiteral("SELECT COALESCE(pg_has_role(session_user, (SELECT relowner FROM pg_class WHERE oid = "
+                       "to_regclass('db_users')), 'MEMBER'), true) OR COALESCE(pg_has_role(session_user, "
+                       "to_regrole(quote_ident(current_database() || '_users'))::oid, 'MEMBER'), false)"),
         {}, {}, nullptr, nullptr, member);
     return !error.isValid() && member.recordCount() == 1 && !member.valueAt(0, 0).toBool();
 }

@@ -1,11 +1,70 @@
 #include "core/WriteOnce.h"
 
-#include "core/Connection.h"
+#include "core/AppInfo.h"
+#include "core/ErrorNumbers.h"
 #include "core/TransactionGuard.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUuid>
 
 QString NewWriteKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+namespace {
+
+// The server's record of the unit's transaction ("committed", "aborted" or "in progress"; null once
+// the server has forgotten a transaction that old, which then ended long ago), and while it is in
+// progress whether its session waits for its client, which is gone: the unit was never told to
+// commit, and only waits to be ended.
+struct UnitState {
+    bool inProgress = false;
+    bool waitsForClient = false;
+};
+
+UnitState unitState(DatabaseConnection& connection, const DatabaseConnection::ServerUnit& unit)
+{
+    const Recordset state = connection.executeStatement(
+        QStringLiteral("SELECT pg_xact_status(?::xid8), (SELECT state FROM pg_stat_activity WHERE pid = ? AND "
+                       "backend_xid = xid(?::xid8))"),
+        { unit.transaction, unit.process, unit.transaction });
+    if (state.recordCount() == 0 || state.valueAt(0, 0).toString() != QLatin1String("in progress"))
+        return {};
+    return { true, state.valueAt(0, 1).toString().startsWith(QLatin1String("idle in transaction")) };
+}
+
+} // namespace
+
+void AwaitUnit(DatabaseConnection& connection, const std::optional<DatabaseConnection::ServerUnit>& unit)
+{
+    if (!unit || unit->transaction.isEmpty())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    bool ended = false;
+    for (;;) {
+        const UnitState state = unitState(connection, *unit);
+        if (!state.inProgress)
+            return;
+        if (!state.waitsForClient && waited.elapsed() < UnitWaitMilliseconds) {
+            QThread::msleep(100);
+            continue;
+        }
+        if (ended)
+            break;
+        // The session that made the unit has lost its client and waits for it, or still works at
+        // the unit: it is this log-in's own, which may end it. Only while it is that unit's: a
+        // process number is given to other sessions once the session has gone. The server ends the
+        // unit (a commit already being written excepted) and waits for the session to go.
+        connection.executeStatement(
+            QStringLiteral("SELECT pg_terminate_backend(pid, ?) FROM pg_stat_activity WHERE pid = ? "
+                           "AND backend_xid = xid(?::xid8)"),
+            { UnitEndMilliseconds, unit->process, unit->transaction });
+        ended = true;
+    }
+    throw AppError(ErrSaveUnsettled,
+        QStringLiteral("The database is still at work on the save: whether it was stored is not known yet."),
+        ApplicationTitle());
+}
 
 QVariant FindSavedChange(
     DatabaseConnection& connection, const QString& table, const QString& token, const QString& operation)
@@ -20,16 +79,12 @@ QVariant FindSavedChange(
     return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
 }
 
-QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key)
+QVariant FindWrittenRecord(
+    DatabaseConnection& connection, const WriteKey& key, const std::optional<DatabaseConnection::ServerUnit>& unit)
 {
-    if (!key.keyField.isEmpty()) {
-        // The names are the program's own (the windows' declarations), never read from the database.
-        const Recordset found = connection.executeStatement(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(key.identityField, key.table, key.keyField),
-            { key.key });
-        if (found.recordCount() > 0)
-            return found.valueAt(0, 0);
-    }
+    AwaitUnit(connection, unit);
+    // The log's insert under the save's token, never the row that holds the key now: a row another
+    // clerk stored under the key of a record of this save's that was deleted is hers.
     return FindSavedChange(connection, key.table, key.key, QStringLiteral("Insert"));
 }
 
@@ -59,7 +114,11 @@ WriteOutcome WriteOnce(DatabaseConnection& connection, const QString& token, con
     }
     if (!committing)
         return outcome;
+    // The server was told to commit, and its answer went: what the server did is known once its
+    // record of the unit says the unit ended, then from the token.
+    const std::optional<DatabaseConnection::ServerUnit> unit = connection.savedUnit();
     try {
+        AwaitUnit(connection, unit);
         const QVariant identity = lookUp();
         if (!identity.isNull()) {
             outcome.state = WriteOutcome::State::Stored;
@@ -69,6 +128,7 @@ WriteOutcome WriteOnce(DatabaseConnection& connection, const QString& token, con
     } catch (const AppError& lookUpFailure) {
         outcome.state = WriteOutcome::State::Unknown;
         outcome.error = lookUpFailure;
+        outcome.unit = unit;
     }
     return outcome;
 }

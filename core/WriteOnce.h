@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "core/Connection.h"
 
 #include <QString>
 #include <QVariant>
@@ -8,20 +9,22 @@
 #include <functional>
 #include <optional>
 
-class DatabaseConnection;
-
 // A save that must be told as it happened, and a record that must never be written twice. Each
 // save runs as one unit of its own that declares a token of the save's own making (a random UUID),
 // which the change log keeps with every change of the unit (DatabaseConnection::setSaveToken).
 // When the answer to the commit is lost (the server stopped, the network broke), the token, looked
 // up on the reopened connection, tells whether the server stored it: never what else this log-in
-// stored meanwhile, in another window or under another key. A record of a custody table (an item
-// action and its details) also carries its token in a unique column, its write key, which no clerk
-// can change once it is set: a second attempt under the same key finds the first one's record
-// rather than writing another.
+// stored meanwhile, in another window or under another key. A server may still be committing the
+// unit when the answer goes (a disk that stalls, a trigger at work): the look-up is made only once
+// the server's own record of the unit's transaction says it committed or aborted (AwaitUnit). A
+// record of a custody table (an item action and its details) also carries its token in a unique
+// column, its write key, which no clerk can change once it is set: a second attempt under the same
+// key is refused by the table itself (the procedure then answers the first one's record) rather
+// than writing another.
 
 // Where the key of a once-written record is kept, and the key itself (the save's token). A table
-// without a key column (keyField empty) is looked up in the change log alone.
+// without a key column (keyField empty) has its record found by the change log alone, as every
+// record is after a lost answer.
 struct WriteKey {
     QString table;
     QString identityField;
@@ -39,7 +42,23 @@ struct WriteOutcome {
     QVariant identity;
     // NotStored and Unknown: what failed (for Unknown, why the look-up could not be made).
     std::optional<AppError> error;
+    // Unknown: the server's unit of the write, to be awaited before the next look-up or attempt.
+    std::optional<DatabaseConnection::ServerUnit> unit;
 };
+
+// How long a look-up waits for a unit the server is still committing before it ends the unit's
+// session, and how long it then waits for the session to end.
+constexpr int UnitWaitMilliseconds = 5000;
+constexpr int UnitEndMilliseconds = 5000;
+
+// Waits until the server's record of the unit (pg_xact_status) says it committed or aborted, so
+// that a look-up made next sees the unit's changes or none of them. A unit still at work after
+// UnitWaitMilliseconds has its session ended (the log-in may end its own sessions), which aborts
+// it unless its commit is already being made; one whose session waits for its client (the COMMIT
+// never reached it) is ended at once. Nothing to wait for without a unit (SQLite, whose
+// commits are this process's own). Throws AppError: ErrSaveUnsettled while the unit is still at
+// work, the connection's failure when the server cannot be asked.
+void AwaitUnit(DatabaseConnection& connection, const std::optional<DatabaseConnection::ServerUnit>& unit);
 
 // Runs write (which returns the new identity, or anything not null, or throws AppError) as one unit
 // of its own carrying the token, on the connection, which must have no unit open. Shows nothing.
@@ -47,20 +66,24 @@ struct WriteOutcome {
 // - A failure before the commit was sent, on a connection that broke, stored nothing either: the
 //   server drops a unit it was never told to commit. The unit runs once more on the connection
 //   opened again; when that cannot be opened, NotStored with its failure.
-// - A commit whose answer went with the connection: lookUp, run on the connection opened again,
-//   tells (a value: Stored with it; null: NotStored). A look-up that fails too leaves the outcome
-//   Unknown, and the caller keeps the token to look up before its next attempt.
+// - A commit whose answer went with the connection: once the server's record of the unit says it
+//   ended (AwaitUnit), lookUp, run on the connection opened again, tells (a value: Stored with it;
+//   null: NotStored). A unit still at work, or a look-up that fails too, leaves the outcome
+//   Unknown with the unit, and the caller keeps the token and the unit to await and look up
+//   before its next attempt.
 WriteOutcome WriteOnce(DatabaseConnection& connection, const QString& token, const std::function<QVariant()>& write,
     const std::function<QVariant()>& lookUp);
 
 // A new record written under its key: the key is the save's token, and FindWrittenRecord the look-up.
 WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, const std::function<QVariant()>& write);
 
-// The identity of the record a save under the key stored: the row that holds the key, or (a table
-// without a key column, or a key the schema owner changed since) the record whose insert the change
-// log kept under that token for this log-in, which may have been deleted since. A null QVariant
-// when neither. Throws AppError when the database cannot be asked.
-QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key);
+// The identity of the record a save under the key stored: the record whose insert the change log
+// kept under that token for this log-in, which may have been deleted since, whatever row holds the
+// key now (another clerk may have stored a row of her own under it once that record was deleted).
+// A null QVariant when there is none. The unit of an earlier attempt whose answer was lost is
+// awaited first. Throws AppError when the database cannot be asked or the unit is still at work.
+QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key,
+    const std::optional<DatabaseConnection::ServerUnit>& unit = std::nullopt);
 
 // The record of the table whose change of the operation ("Insert", "Update", "Delete") the change
 // log kept under the token for this log-in; a null QVariant when there is none. The log-in the

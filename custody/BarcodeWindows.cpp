@@ -147,7 +147,7 @@ WriteOutcome writeRowAction(DatabaseConnection& connection, ScannedCode& row, co
     if (!key.key.isEmpty()) {
         WriteOutcome earlier;
         try {
-            earlier.identity = FindWrittenRecord(connection, key);
+            earlier.identity = FindWrittenRecord(connection, key, row.actionUnit);
         } catch (const AppError& error) {
             earlier.state = WriteOutcome::State::Unknown;
             earlier.error = error;
@@ -167,9 +167,11 @@ WriteOutcome writeRowAction(DatabaseConnection& connection, ScannedCode& row, co
     }
     ProcedureArguments arguments = values;
     arguments.push_back({ QStringLiteral("Item_Action_Key"), key.key });
-    return WriteOnce(connection, key, [&connection, &arguments] {
+    const WriteOutcome outcome = WriteOnce(connection, key, [&connection, &arguments] {
         return connection.call(QStringLiteral("usp_Evd_Insert_Item_Action"), arguments).valueAt(0, 0);
     });
+    row.actionUnit = outcome.unit;
+    return outcome;
 }
 
 // Whether the step places its subject at a location (a location code came before its row).
@@ -369,6 +371,7 @@ void frmBarcodes::moveSelected(int step)
     kept.code = entry.code;
     kept.actionKey = entry.actionKey;
     kept.actionValues = entry.actionValues;
+    kept.actionUnit = entry.actionUnit;
     auto* moved = new QTreeWidgetItem;
     showCode(moved, kept);
     delete lvwBarcodes->takeTopLevelItem(from);
@@ -424,6 +427,7 @@ void frmBarcodes::ResolveBarcodes()
         const auto& [row, entry] = rows[index];
         resolved[index].actionKey = entry.actionKey;
         resolved[index].actionValues = entry.actionValues;
+        resolved[index].actionUnit = entry.actionUnit;
         showCode(row, resolved[index]);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/Connection.h"
 #include "core/EngineFacts.h"
+#include "core/ErrorNumbers.h"
 #include "core/RecordCodes.h"
 #include "core/Recordset.h"
 
@@ -70,7 +71,9 @@ QString absentRecord(DatabaseConnection& connection, const ProcedureArguments& a
 QString BulkRowFailure(DatabaseConnection& connection, const ProcedureArguments& arguments, const WriteOutcome& outcome)
 {
     if (outcome.state == WriteOutcome::State::Unknown)
-        return QStringLiteral("the database could not be reached to find out whether its action was stored");
+        return outcome.error && outcome.error->number() == ErrSaveUnsettled
+            ? QStringLiteral("the database is still at work on its action; Proceed again in a moment stores it once")
+            : QStringLiteral("the database could not be reached to find out whether its action was stored");
     if (outcome.error) {
         switch (DatabaseFailureOf(*outcome.error, connection.engine())) {
         case DatabaseFailure::ConnectionLost:

@@ -5,7 +5,6 @@
 #include "core/ProcedureCatalogue.h"
 #include "core/TextStarts.h"
 #include "core/TransactionGuard.h"
-#include "core/WriteOnce.h"
 #include "form_framework/zDate.h"
 
 #include <QDateTime>
@@ -54,9 +53,11 @@ Recordset insertItemAction(DatabaseConnection& connection, const std::vector<QVa
             key });
     const bool written = inserted.recordCount() > 0;
     const QVariant actionId = written ? inserted.valueAt(0, 0)
-                                      : FindWrittenRecord(connection,
-                                          { QStringLiteral("Item_Actions"), QStringLiteral("Item_Action_ID"),
-                                              QStringLiteral("Item_Action_Key"), key.toString() });
+                                      : connection
+                                            .executeStatement(QStringLiteral("SELECT Item_Action_ID FROM Item_Actions "
+                                                                             "WHERE Item_Action_Key = ?"),
+                                                { key })
+                                            .valueAt(0, 0);
     if (written && given(LocationId)) {
         connection.executeStatement(
             QStringLiteral(
@@ -150,9 +151,11 @@ public:
     // The actions of the subjects whose number starts with the text, in the order of the numbers.
     void numbersStarting(const ActionSubject& subject, const QString& start)
     {
-        const QString number = QStringLiteral("FOLD(CAST(s.%1 AS TEXT)) COLLATE \"binary\"").arg(QLatin1String(subject.numberColumn));
+        const QString number
+            = QStringLiteral("FOLD(CAST(s.%1 AS TEXT)) COLLATE \"binary\"").arg(QLatin1String(subject.numberColumn));
         const Recordset found = m_connection.executePrepared(
-            QStringLiteral("SELECT s.%1 FROM %2 s WHERE %3 >= FOLD(?) AND %3 < PREFIX_END(FOLD(?)) ORDER BY %3, s.%1 LIMIT ?")
+            QStringLiteral(
+                "SELECT s.%1 FROM %2 s WHERE %3 >= FOLD(?) AND %3 < PREFIX_END(FOLD(?)) ORDER BY %3, s.%1 LIMIT ?")
                 .arg(QLatin1String(subject.column), QLatin1String(subject.table), number),
             { start, start, rowsAsked() });
         for (int row = 0; row < found.recordCount() && !full(); ++row)
@@ -164,14 +167,15 @@ public:
 
     // The actions of the subject whose number is the text's up to one of its " - ", whose own text
     // starts with (or, whole, is) the typed text.
-    void numberEnding(const ActionSubject& subject, const QString& rest, const std::function<bool(const QString&)>& wanted,
-        bool whole)
+    void numberEnding(const ActionSubject& subject, const QString& rest,
+        const std::function<bool(const QString&)>& wanted, bool whole)
     {
         int tried = 0;
         for (qsizetype at = rest.indexOf(QLatin1String(" - ")); at >= 0 && tried < kNumberEnds && !full();
              at = rest.indexOf(QLatin1String(" - "), at + 1), ++tried) {
             const Recordset found = m_connection.executePrepared(
-                QStringLiteral("SELECT s.%1 FROM %2 s WHERE FOLD(CAST(s.%3 AS TEXT)) COLLATE \"binary\" = FOLD(?) LIMIT ?")
+                QStringLiteral(
+                    "SELECT s.%1 FROM %2 s WHERE FOLD(CAST(s.%3 AS TEXT)) COLLATE \"binary\" = FOLD(?) LIMIT ?")
                     .arg(QLatin1String(subject.column), QLatin1String(subject.table),
                         QLatin1String(subject.numberColumn)),
                 { rest.left(at), rowsAsked() });
@@ -244,7 +248,8 @@ private:
     void subjectActions(const ActionSubject& subject, const QVariant& identity, const QString& described,
         const std::function<bool(const QString&)>& wanted, bool whole = false)
     {
-        const QString ofSubject = QStringLiteral("a.%1 = ? AND a.Item_Action_Type_ID = ?").arg(QLatin1String(subject.column));
+        const QString ofSubject
+            = QStringLiteral("a.%1 = ? AND a.Item_Action_Type_ID = ?").arg(QLatin1String(subject.column));
         for (const ActionType& type : m_types) {
             if (full())
                 return;
@@ -252,7 +257,8 @@ private:
             if (!described.isEmpty()) {
                 const QString past = type.past + QLatin1Char(' ');
                 // The text names another type: none of this one's actions can start so.
-                if (!past.startsWith(described, Qt::CaseInsensitive) && !described.startsWith(past, Qt::CaseInsensitive))
+                if (!past.startsWith(described, Qt::CaseInsensitive)
+                    && !described.startsWith(past, Qt::CaseInsensitive))
                     continue;
                 if (described.size() > past.size())
                     moment = described.mid(past.size());
@@ -260,7 +266,8 @@ private:
             // A whole date and time names the action of that second, whatever fraction was stored.
             const std::optional<QDateTime> at = whole && !moment.isEmpty() ? zDate::ToDate(moment) : std::nullopt;
             if (at && at->isValid()) {
-                add(read(ofSubject + QStringLiteral(" AND a.Item_Action_Date_Time >= ? AND a.Item_Action_Date_Time < ?"),
+                add(read(
+                        ofSubject + QStringLiteral(" AND a.Item_Action_Date_Time >= ? AND a.Item_Action_Date_Time < ?"),
                         { identity, type.id, at->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                             at->addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) },
                         left()),
@@ -308,10 +315,10 @@ NativeProcedure actionsCarrying(const QString& detailTable)
         const QString& text = page.text;
         const bool whole = page.whole;
         const qint64 pageRows = page.pageRows;
-        const std::function<bool(const QString&)> wanted = !typed
-            ? std::function<bool(const QString&)>()
-            : [text, whole](const QString& entry) {
-                  return whole ? entry.compare(text, Qt::CaseInsensitive) == 0 : entry.startsWith(text, Qt::CaseInsensitive);
+        const std::function<bool(const QString&)> wanted
+            = !typed ? std::function<bool(const QString&)>() : [text, whole](const QString& entry) {
+                  return whole ? entry.compare(text, Qt::CaseInsensitive) == 0
+                               : entry.startsWith(text, Qt::CaseInsensitive);
               };
         ActionList list(connection, detailTable, pageRows);
         if (!identity.isNull()) {

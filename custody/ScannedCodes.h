@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Connection.h"
 #include "core/ProcedureCall.h"
 
 #include <QDateTime>
@@ -17,7 +18,16 @@
 // screen shows these; nothing the program works with is read back from its texts.
 
 // What a code stands for, from its prefix.
-enum class ScannedKind : int { Unresolved = 0, Unknown = 1, Case = 2, Item = 3, Employee = 4, Batch = 5, Location = 6, Notification = 7 };
+enum class ScannedKind : int {
+    Unresolved = 0,
+    Unknown = 1,
+    Case = 2,
+    Item = 3,
+    Employee = 4,
+    Batch = 5,
+    Location = 6,
+    Notification = 7
+};
 
 // What a kind of record means for the window: the type word the list shows and every step reads,
 // where the record's value is looked up (the table or view, its identity column and the value's
@@ -46,10 +56,15 @@ struct ScannedCode {
     // and the values it was asked with.
     QString actionKey;
     ProcedureArguments actionValues;
+    // The server's unit of the last attempt, while what became of it is not known.
+    std::optional<DatabaseConnection::ServerUnit> actionUnit;
 
     // The type word the list shows: empty while unresolved, "???" for an unknown prefix.
     QString typeWord() const;
-    bool isSubject() const { return kind == ScannedKind::Case || kind == ScannedKind::Item || kind == ScannedKind::Batch; }
+    bool isSubject() const
+    {
+        return kind == ScannedKind::Case || kind == ScannedKind::Item || kind == ScannedKind::Batch;
+    }
 };
 
 // The row's code resolved: its kind by prefix (the letter in any case) and, for a code that can

@@ -100,6 +100,7 @@ void RecordWriter::forgetInsertInDoubt()
 {
     m_insertSent = PairDictionary();
     m_insertToken.clear();
+    m_insertUnit.reset();
 }
 
 void RecordWriter::load(int identity, const QStringList& columns)
@@ -192,6 +193,15 @@ SaveOutcome RecordWriter::save(
         m_loaded.clear();
         m_updatesInDoubt.clear();
     }
+    if (!adding && !m_updatesInDoubt.isEmpty()) {
+        // An earlier update whose answer was lost may still be at work on the server, holding the
+        // row: it is waited for before anything reads or writes the row.
+        try {
+            awaitUpdatesInDoubt();
+        } catch (const AppError& error) {
+            return failed(error, true);
+        }
+    }
     if (adding && insertInDoubt()) {
         // An earlier save of this record whose answer was lost may have stored it: the checks and
         // the save are then those of an edit of that record, never of a second one.
@@ -282,7 +292,8 @@ SaveOutcome RecordWriter::save(
 int RecordWriter::findInsertInDoubt()
 {
     DatabaseConnection& connection = requireConnection();
-    const QVariant stored = FindWrittenRecord(connection, { m_table, m_identityField, m_keyField, m_insertToken });
+    const QVariant stored
+        = FindWrittenRecord(connection, { m_table, m_identityField, m_keyField, m_insertToken }, m_insertUnit);
     if (stored.isNull())
         return 0;
     return rowExists(m_table, m_identityField, stored.toInt()) ? stored.toInt() : -stored.toInt();
@@ -322,6 +333,7 @@ SaveOutcome RecordWriter::insert(const PairDictionary& values, const Window& win
     // for it before anything else.
     m_insertToken = key.key;
     m_insertSent = values;
+    m_insertUnit = outcome.unit;
     return failed(*outcome.error, true);
 }
 
@@ -357,7 +369,7 @@ SaveOutcome RecordWriter::update(const PairDictionary& changes, const Window& wi
         return notStored(*outcome.error, window);
     if (outcome.state == WriteOutcome::State::Unknown) {
         // The server may have made the change: the next save asks for this token first.
-        m_updatesInDoubt << UpdateInDoubt { changes, token };
+        m_updatesInDoubt << UpdateInDoubt { changes, token, outcome.unit };
         return failed(*outcome.error, true);
     }
     if (row.recordCount() > 0) {
@@ -391,10 +403,18 @@ SaveOutcome RecordWriter::update(const PairDictionary& changes, const Window& wi
     return rest;
 }
 
+void RecordWriter::awaitUpdatesInDoubt()
+{
+    DatabaseConnection& connection = requireConnection();
+    for (const UpdateInDoubt& update : m_updatesInDoubt)
+        AwaitUnit(connection, update.unit);
+}
+
 std::optional<PairDictionary> RecordWriter::findUpdateInDoubt()
 {
     // The change log kept each stored update with its own token: only this window's saves answer,
     // however the row reads now and whatever this log-in changed elsewhere.
+    awaitUpdatesInDoubt();
     DatabaseConnection& connection = requireConnection();
     for (qsizetype i = m_updatesInDoubt.size() - 1; i >= 0; --i) {
         const QVariant logged

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "core/Connection.h"
 #include "core/EngineFacts.h"
 #include "core/OrderedDictionary.h"
 #include "form_framework/LoadedRow.h"
@@ -121,6 +122,9 @@ private:
     // After the answer to an update was lost: the newest of the updates in doubt that the change
     // log kept under its own token, whatever else changed since.
     std::optional<PairDictionary> findUpdateInDoubt();
+    // Waits for the server to end the units of the updates in doubt (AwaitUnit): until then the row
+    // may still change under them. Throws AppError.
+    void awaitUpdatesInDoubt();
     // That save's values become what the window loaded; Stored when the row holds just that,
     // otherwise what someone did to it since.
     SaveOutcome takeOnOwnSave(const PairDictionary& written, SaveOutcome::Own own, const QSet<QString>& texts);
@@ -139,16 +143,19 @@ private:
     int m_identity = 0;
     LoadedRow m_loaded;
     QStringList m_columns;
-    // Updates of the loaded row whose commit's answer was lost: their changes and their tokens.
+    // Updates of the loaded row whose commit's answer was lost: their changes, their tokens and
+    // their units on the server.
     struct UpdateInDoubt {
         PairDictionary changes;
         QString token;
+        std::optional<DatabaseConnection::ServerUnit> unit;
     };
     QList<UpdateInDoubt> m_updatesInDoubt;
-    // An insert whose commit's answer was lost: the values it sent, and its token (a keyed
-    // window's write key).
+    // An insert whose commit's answer was lost: the values it sent, its token (a keyed window's
+    // write key) and its unit on the server.
     PairDictionary m_insertSent;
     QString m_insertToken;
+    std::optional<DatabaseConnection::ServerUnit> m_insertUnit;
 };
 
 // What a failure whose answer went with the connection adds to its message.

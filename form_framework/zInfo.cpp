@@ -6,6 +6,7 @@
 #include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/Database.h"
+#include "core/ErrorNumbers.h"
 #include "core/MessageBoxes.h"
 #include "core/Platform.h"
 #include "core/SqlText.h"
@@ -109,7 +110,8 @@ void zInfo::setMode(FormMode mode)
         if (mode == FormMode::Add)
             SetCaption(m_window, QStringLiteral("Add ") + m_formCaption);
         else if (mode == FormMode::Edit)
-            SetCaption(m_window, QStringLiteral("Edit ") + m_formCaption + QStringLiteral(" - ") + (zID() ? zID()->Text() : QString()));
+            SetCaption(m_window,
+                QStringLiteral("Edit ") + m_formCaption + QStringLiteral(" - ") + (zID() ? zID()->Text() : QString()));
         if (RecordBar* bar = recordBar()) {
             bar->setNewEnabled(mode == FormMode::Edit);
             bar->setActionsEnabled(bar->NewEnabled());
@@ -405,14 +407,18 @@ void zInfo::tellOutcome(const SaveOutcome& outcome)
     case SaveOutcome::Kind::InDoubt:
         // What the connection's client said of it goes to the error log.
         reportFailure(outcome.error->toldAs(
-            QStringLiteral("The connection to the database was lost as the save was committed.") + SavedOnceText()));
+            (outcome.error->number() == ErrSaveUnsettled
+                    ? QStringLiteral("The connection to the database was lost as the save was committed, and the "
+                                     "database is still at work on it.")
+                    : QStringLiteral("The connection to the database was lost as the save was committed."))
+            + SavedOnceText()));
         return;
     case SaveOutcome::Kind::DeletedByAnother:
         // A new record stored and deleted since was asked about: No leaves it deleted.
         if (outcome.own == SaveOutcome::Own::Record && outcome.takenOn == 0)
             return;
-        ShowErrorMessage(
-            QStringLiteral("Unable to Open Recordset\r\n\r\n") + recordText() + QStringLiteral(" no longer exists in the database."));
+        ShowErrorMessage(QStringLiteral("Unable to Open Recordset\r\n\r\n") + recordText()
+            + QStringLiteral(" no longer exists in the database."));
         return;
     case SaveOutcome::Kind::ChangedByAnother:
         break;
@@ -468,7 +474,8 @@ bool zInfo::askToSave()
     // True when the caller may go on: saved, or the changes are to be dropped.
     if (!m_dataChanged)
         return true;
-    const int answer = ConfirmSaveChanges(m_formCaption + QStringLiteral(" ") + AngleQuote(zID() ? zID()->Text() : QString()));
+    const int answer
+        = ConfirmSaveChanges(m_formCaption + QStringLiteral(" ") + AngleQuote(zID() ? zID()->Text() : QString()));
     if (answer == MsgBox::Yes)
         return SaveData(false);
     return answer == MsgBox::No;
@@ -484,7 +491,8 @@ void zInfo::ClickNew()
 void zInfo::ClickMove(int index)
 {
     if (m_dataChanged) {
-        const int answer = ConfirmSaveChanges(m_formCaption + QStringLiteral(" ") + AngleQuote(zID() ? zID()->Text() : QString()));
+        const int answer
+            = ConfirmSaveChanges(m_formCaption + QStringLiteral(" ") + AngleQuote(zID() ? zID()->Text() : QString()));
         if (answer == MsgBox::Yes) {
             if (!SaveData(false))
                 return;
@@ -497,7 +505,8 @@ void zInfo::ClickMove(int index)
     }
     for (QWidget* w : LoadedWindows()) {
         DataWindow* list = AsDataWindow(w);
-        if (!list || list == m_window || list->info()->DaughterFormName().compare(m_window->objectName(), Qt::CaseInsensitive) != 0)
+        if (!list || list == m_window
+            || list->info()->DaughterFormName().compare(m_window->objectName(), Qt::CaseInsensitive) != 0)
             continue;
         if (ResultList* rows = list->info()->resultList()) {
             const bool moved = index != 0 ? rows->MoveNext() : rows->MovePrevious();
@@ -557,10 +566,7 @@ void zInfo::ProcessDataChangedMessage(DataChangedAction action, const QString& t
     }
 }
 
-void zInfo::ContainerForm_Activate()
-{
-    ActivateChildForm(m_window);
-}
+void zInfo::ContainerForm_Activate() { ActivateChildForm(m_window); }
 
 bool zInfo::QueryUnload()
 {

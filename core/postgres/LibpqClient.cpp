@@ -2,8 +2,15 @@
 
 #include "core/postgres/PostgresStatements.h"
 
-#include <libpq-fe.h>
+#include <QDeadlineTimer>
+#include <QHash>
 
+#include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -71,10 +78,11 @@ void readResult(const PGresult* pg, Recordset& result, const QHash<QString, Colu
     for (int i = 0; i < count; ++i) {
         Recordset::Column& column = columns[static_cast<size_t>(i)];
         column.name = QString::fromUtf8(PQfname(pg, i));
-        const auto declared
-            = declaredTypes ? declaredTypes->constFind(column.name.toLower()) : QHash<QString, ColumnType>::const_iterator();
-        column.type = declaredTypes && declared != declaredTypes->constEnd() ? declared.value()
-                                                                             : postgresColumnType(PQftype(pg, i), PQfmod(pg, i));
+        const auto declared = declaredTypes ? declaredTypes->constFind(column.name.toLower())
+                                            : QHash<QString, ColumnType>::const_iterator();
+        column.type = declaredTypes && declared != declaredTypes->constEnd()
+            ? declared.value()
+            : postgresColumnType(PQftype(pg, i), PQfmod(pg, i));
     }
     if (columnCache)
         *columnCache = columns;
@@ -97,9 +105,16 @@ QString taken(char* text, PGconn* connection, const char* otherwise, QString& er
 
 class Libpq final : public PostgresClient {
 public:
+    void setAnswerWait(pg_conn* connection, int milliseconds) override
+    {
+        m_answerWaits.insert(connection, milliseconds);
+    }
+
     QSqlError prepare(pg_conn* connection, const QByteArray& name, const QString& sql) override
     {
-        const PgResult pg(PQprepare(connection, name.constData(), NumberPlaceholders(sql).constData(), 0, nullptr));
+        const QByteArray text = NumberPlaceholders(sql);
+        const PgResult pg(exchange(
+            connection, [&] { return PQsendPrepare(connection, name.constData(), text.constData(), 0, nullptr); }));
         if (!succeeded(pg.get()))
             return postgresError(connection, pg.get(), QStringLiteral("Unable to prepare statement"));
         return {};
@@ -112,12 +127,16 @@ public:
         const PostgresParameters parameters(values);
         PgResult pg;
         if (!preparedName.isEmpty()) {
-            pg.reset(PQexecPrepared(connection, preparedName.constData(), parameters.count(), parameters.values(),
-                parameters.lengths(), nullptr, 0));
+            pg.reset(exchange(connection, [&] {
+                return PQsendQueryPrepared(connection, preparedName.constData(), parameters.count(),
+                    parameters.values(), parameters.lengths(), nullptr, 0);
+            }));
         } else {
             const QByteArray text = values.empty() ? sql.toUtf8() : NumberPlaceholders(sql);
-            pg.reset(PQexecParams(connection, text.constData(), parameters.count(), parameters.types(),
-                parameters.values(), parameters.lengths(), nullptr, 0));
+            pg.reset(exchange(connection, [&] {
+                return PQsendQueryParams(connection, text.constData(), parameters.count(), parameters.types(),
+                    parameters.values(), parameters.lengths(), nullptr, 0);
+            }));
         }
         if (!succeeded(pg.get()))
             return postgresError(connection, pg.get(), QStringLiteral("Unable to create query"));
@@ -126,20 +145,20 @@ public:
         return {};
     }
 
-    QSqlError endTransaction(pg_conn* connection, bool commit) override
+    QSqlError endTransaction(pg_conn* connection, bool commit, int answerWait) override
     {
         if (!commit) {
-            PQclear(PQexecParams(connection, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0));
+            PQclear(command(connection, "ROLLBACK"));
             return {};
         }
-        const PgResult result(PQexecParams(connection, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0));
+        const PgResult result(command(connection, "COMMIT", answerWait));
         if (succeeded(result.get()) && qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") != 0)
             return {};
         const QString what = QStringLiteral("Could not commit transaction");
         const QSqlError error = succeeded(result.get())
             ? QSqlError(QStringLiteral("QPSQL: ") + what, QString(), QSqlError::TransactionError)
             : postgresError(connection, result.get(), what, QSqlError::TransactionError);
-        PQclear(PQexecParams(connection, "ROLLBACK", 0, nullptr, nullptr, nullptr, nullptr, 0));
+        PQclear(command(connection, "ROLLBACK"));
         return error;
     }
 
@@ -167,6 +186,60 @@ public:
         char* verifier = PQencryptPasswordConn(connection, utf8.constData(), name.constData(), "scram-sha-256");
         return taken(verifier, connection, "The password verifier could not be computed.", error);
     }
+
+private:
+    PGresult* command(PGconn* connection, const char* text, int answerWait = 0)
+    {
+        return exchange(
+            connection, [&] { return PQsendQueryParams(connection, text, 0, nullptr, nullptr, nullptr, nullptr, 0); },
+            answerWait);
+    }
+
+    // Sends what send() sends, then reads the server's answer as PQexec does (the last result, an
+    // error before it kept in its place), waiting for it no longer than the connection's answer
+    // wait (or answerWait, when given). An answer that does not come in time shuts the connection:
+    // the client then counts it broken, as after any other loss, and the command that found it
+    // says so. Null when the answer did not come (PQerrorMessage says why).
+    PGresult* exchange(PGconn* connection, const std::function<int()>& send, int answerWait = 0)
+    {
+        if (!send())
+            return nullptr;
+        const int wait = answerWait > 0 ? answerWait : m_answerWaits.value(connection, 0);
+        const QDeadlineTimer deadline = wait > 0 ? QDeadlineTimer(wait) : QDeadlineTimer(QDeadlineTimer::Forever);
+        PGresult* kept = nullptr;
+        for (;;) {
+            while (PQisBusy(connection) && PQsocket(connection) >= 0) {
+                pollfd socket { PQsocket(connection), POLLIN, 0 };
+                const qint64 remaining = deadline.remainingTime();
+                const int ready
+                    = remaining == 0 ? 0 : ::poll(&socket, 1, remaining < 0 ? -1 : static_cast<int>(remaining));
+                if (ready < 0 && errno == EINTR)
+                    continue;
+                if (ready == 0)
+                    // No answer in time: what is left of the connection is shut, and reading it
+                    // now fails as a connection that broke does.
+                    ::shutdown(PQsocket(connection), SHUT_RDWR);
+                if (!PQconsumeInput(connection)) {
+                    PQclear(kept);
+                    // The client reads results to the end before it tells a broken connection.
+                    while (PGresult* rest = PQgetResult(connection))
+                        PQclear(rest);
+                    return nullptr;
+                }
+            }
+            PGresult* next = PQgetResult(connection);
+            if (!next)
+                return kept;
+            if (kept && PQresultStatus(kept) == PGRES_FATAL_ERROR) {
+                PQclear(next);
+                continue;
+            }
+            PQclear(kept);
+            kept = next;
+        }
+    }
+
+    QHash<PGconn*, int> m_answerWaits;
 };
 
 } // namespace

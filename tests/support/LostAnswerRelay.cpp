@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -126,6 +127,18 @@ void LostAnswerRelay::dropCommitAfter(
     m_beforeDropping = std::move(beforeDropping);
 }
 
+void LostAnswerRelay::cutAfterCommitPassed(const QByteArray& statementStart, int occurrence, bool thenRefuse)
+{
+    arm(statementStart, occurrence, thenRefuse, Fate::Passed, Fate::CutAfterPassing);
+}
+
+void LostAnswerRelay::silenceAtCommitAfter(const QByteArray& statementStart, bool passCommit, int occurrence)
+{
+    arm(statementStart, occurrence, false, Fate::Passed, passCommit ? Fate::SilentAfterPassing : Fate::Silenced);
+}
+
+void LostAnswerRelay::silenceOpenConnections() { m_silentUpTo = m_serial.load(); }
+
 LostAnswerRelay::Fate LostAnswerRelay::statementSent(const QByteArray& statement)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -162,11 +175,12 @@ void LostAnswerRelay::acceptLoop()
             continue;
         }
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_threads.emplace_back([this, client] { relay(client); });
+        const int serial = ++m_serial;
+        m_threads.emplace_back([this, client, serial] { relay(client, serial); });
     }
 }
 
-void LostAnswerRelay::relay(int client)
+void LostAnswerRelay::relay(int client, int serial)
 {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address {};
@@ -185,7 +199,22 @@ void LostAnswerRelay::relay(int client)
     int singleByteAnswers = 0; // the server answers an encryption request with one byte
     bool cutting = false;
     bool open = true;
+    bool silent = false; // nothing goes through any more; both sides stay open
+    bool clientGone = false; // the program's side is closed; the server's is read and forgotten
     while (open && !m_stopping) {
+        if (silent || serial <= m_silentUpTo) {
+            // Neither side hears anything, and nothing is closed: the kernel still keeps both
+            // connections, as a dead network leaves them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        if (clientGone) {
+            pollfd end { server, POLLIN, 0 };
+            if (::poll(&end, 1, 50) > 0)
+                open = receive(server, fromServer);
+            fromServer.clear();
+            continue;
+        }
         pollfd ends[2] = { { client, POLLIN, 0 }, { server, POLLIN, 0 } };
         if (::poll(ends, 2, 50) <= 0)
             continue;
@@ -217,6 +246,24 @@ void LostAnswerRelay::relay(int client)
                     const Fate fate = statement.isEmpty() ? Fate::Passed : statementSent(statement);
                     if (fate == Fate::AnswerLost)
                         cutting = true;
+                    if (fate == Fate::Silenced) {
+                        ++m_dropped;
+                        silent = true;
+                        break;
+                    }
+                    if (fate == Fate::CutAfterPassing || fate == Fate::SilentAfterPassing) {
+                        // The COMMIT and what the client sent with it go on; then the break.
+                        open = sendAll(server, fromClient);
+                        fromClient.clear();
+                        ++m_lost;
+                        if (fate == Fate::SilentAfterPassing) {
+                            silent = true;
+                        } else {
+                            ::shutdown(client, SHUT_RDWR);
+                            clientGone = true;
+                        }
+                        break;
+                    }
                     if (fate == Fate::Dropped) {
                         // Nothing of the statement reaches the server.
                         std::function<void()> before;
@@ -235,6 +282,8 @@ void LostAnswerRelay::relay(int client)
                 open = open && sendAll(server, message);
             }
         }
+        if (silent || clientGone)
+            continue;
         if (open && ends[1].revents != 0) {
             open = receive(server, fromServer);
             for (;;) {

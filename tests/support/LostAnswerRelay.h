@@ -46,6 +46,18 @@ public:
     // cannot tell whether it was.
     void dropCommitAfter(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false,
         std::function<void()> beforeDropping = {});
+    // The COMMIT after the occurrence-th statement from now that starts with statementStart reaches
+    // the server, and at once the program's side of the connection is closed, while the server's
+    // side stays open: a network that broke just after the COMMIT went out. A server still at
+    // work on the commit (a disk that stalls) finishes it without knowing the program has gone.
+    void cutAfterCommitPassed(const QByteArray& statementStart, int occurrence = 1, bool thenRefuse = false);
+    // A connection that dies without a word from either side: from the COMMIT after the
+    // occurrence-th statement from now that starts with statementStart (passed on to the server
+    // when passCommit), nothing more goes through, and both sides stay open, as when a
+    // workstation's network drops or a laptop sleeps. New connections are relayed as ever.
+    void silenceAtCommitAfter(const QByteArray& statementStart, bool passCommit, int occurrence = 1);
+    // The same for the connections open now, at once, whatever they are doing.
+    void silenceOpenConnections();
     void setRefusing(bool refusing) { m_refusing = refusing; }
     // How many answers were lost so far.
     int answersLost() const { return m_lost; }
@@ -54,10 +66,17 @@ public:
 
 private:
     // What becomes of a statement the program sends.
-    enum class Fate { Passed = 0, AnswerLost = 1, Dropped = 2 };
+    enum class Fate {
+        Passed = 0,
+        AnswerLost = 1,
+        Dropped = 2,
+        CutAfterPassing = 3,
+        SilentAfterPassing = 4,
+        Silenced = 5
+    };
     void arm(const QByteArray& statementStart, int occurrence, bool thenRefuse, Fate armed, Fate commit);
     void acceptLoop();
-    void relay(int client);
+    void relay(int client, int serial);
     // Called for each statement the program sends.
     Fate statementSent(const QByteArray& statement);
 
@@ -68,6 +87,9 @@ private:
     std::atomic<bool> m_refusing { false };
     std::atomic<int> m_lost { 0 };
     std::atomic<int> m_dropped { 0 };
+    // Connections are numbered as they come; those up to this one are silent.
+    std::atomic<int> m_serial { 0 };
+    std::atomic<int> m_silentUpTo { 0 };
     std::mutex m_mutex;
     QByteArray m_armedStatement;
     int m_armedCount = 0;
