@@ -163,6 +163,7 @@ DeclaredField employeePicker()
 }
 
 const DeclaredControl<zCheckBox> SysAdmin { { "frmUser" }, "zchkSysAdmin" };
+const DeclaredControl<zText> SysName { { "frmUser" }, "ztxtSysName" };
 
 DeclaredTable usersTable()
 {
@@ -178,15 +179,19 @@ DeclaredTable usersTable()
             QStringLiteral("Sys Admin"), QStringLiteral("Sys Admin"), false),
     };
     users.criteria = { text("ztxtUserName", "DB_User_Name", "User Name Like", 50) };
-    // A room keeps a system administrator: the last one's Sys Admin is not unticked, as that row is
-    // not deleted, and the window says so before anything is written.
+    // A room keeps a system administrator who can log on: the last one's Sys Admin is not
+    // unticked nor her row renamed away from her log-in, as that row is not deleted, and the
+    // window says so before anything is written.
     users.extendRecordWindow = [](DeclaredRecordWindow& window) {
         zCheckBox* admin = SysAdmin.in(window);
-        admin->setFinalValidation([&window, admin]() -> QString {
-            if (admin->Value().toBool() || window.identity()->Value() <= 0)
+        zText* name = SysName.in(window);
+        admin->setFinalValidation([&window, admin, name]() -> QString {
+            if (window.identity()->Value() <= 0)
                 return {};
             const SqlValue refusal = GetProcedureValue(QStringLiteral("usp_DB_Sys_Admin_Refusal"),
-                { { QStringLiteral("DB_User_ID"), window.identity()->Value() } });
+                { { QStringLiteral("DB_User_ID"), window.identity()->Value() },
+                    { QStringLiteral("DB_User_Name"), name->Value() },
+                    { QStringLiteral("DB_Sys_Admin"), admin->Value().toBool() ? 1 : 0 } });
             // A read that failed has been reported, and the save stops on it (ReadFailureWatch).
             return refusal.found() ? NullToString(refusal.value()) : QString();
         });

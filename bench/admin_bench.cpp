@@ -19,11 +19,11 @@
 #include "core/Connection.h"
 #include "core/Database.h"
 #include "core/Schema.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
 #include "list_controls/ListProcedures.h"
 #include "list_controls/zListView.h"
-#include "declared_windows/DeclaredSearchWindow.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -53,7 +53,11 @@ void fill(DatabaseConnection& db, const Shape& shape)
     const int timeout = db.commandTimeout();
     db.setCommandTimeout(0);
     db.beginTransaction();
-    // The first of the other users keeps the room's administration (a room keeps one).
+    // The first of the other users keeps the room's administration (a room keeps one who can log
+    // on: on the embedded file, a log-in of it).
+    if (db.engine() == Engine::SQLite)
+        db.executeStatement(QStringLiteral(
+            "INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES ('bench_user_1', NULL, 0)"));
     for (int user = 1; user < shape.users; ++user)
         db.executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, "
                                            "DB_Sys_Admin) VALUES (?, 'Bench', 'User', ?)"),
@@ -133,16 +137,20 @@ void measureRightsRenewal(DatabaseConnection& db, const Shape& shape)
         const char* renewing;
     };
     const Change changes[] = {
-        { "a user renamed", "UPDATE DB_Users SET DB_Last_Name = DB_Last_Name || 'x' WHERE DB_User_Name = 'bench_user_1'",
+        { "a user renamed",
+            "UPDATE DB_Users SET DB_Last_Name = DB_Last_Name || 'x' WHERE DB_User_Name = 'bench_user_1'",
             "UPDATE DB_Users SET DB_User_Name = 'bench_user_1x' WHERE DB_User_Name = 'bench_user_1'" },
         { "a user made administrator",
             "UPDATE DB_Users SET DB_First_Name = DB_First_Name || 'x' WHERE DB_User_Name = 'bench_user_2'",
             "UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = 'bench_user_2'" },
-        { "a user added", "UPDATE DB_Users SET DB_First_Name = DB_First_Name || 'x' WHERE DB_User_Name = 'bench_user_3'",
-            "INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) VALUES ('bench_new_user', 'Bench', 'New')" },
+        { "a user added",
+            "UPDATE DB_Users SET DB_First_Name = DB_First_Name || 'x' WHERE DB_User_Name = 'bench_user_3'",
+            "INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) VALUES ('bench_new_user', 'Bench', "
+            "'New')" },
         { "a table's default changed",
             "UPDATE DB_Tables SET DB_Table_Good_Name = DB_Table_Good_Name || 'x' WHERE DB_Table_Name = 'Bench_Table_1'",
-            "UPDATE DB_Tables SET DB_Default_Permission = 1 - DB_Default_Permission WHERE DB_Table_Name = 'Bench_Table_1'" },
+            "UPDATE DB_Tables SET DB_Default_Permission = 1 - DB_Default_Permission WHERE DB_Table_Name = "
+            "'Bench_Table_1'" },
         { "a permission changed",
             "UPDATE DB_Users SET DB_First_Name = DB_First_Name || 'x' WHERE DB_User_Name = 'bench_user_4'",
             "UPDATE DB_Table_Permissions SET DB_Permission = 1 - DB_Permission WHERE DB_Table_Permission_ID = "
@@ -163,7 +171,8 @@ void measureRightsRenewal(DatabaseConnection& db, const Shape& shape)
         const PairedTimes times = Interleaved(shape.repeats, inRolledBack(change.plain), inRolledBack(change.renewing));
         const double ms = times.bestMeasuredNs() / 1e6;
         std::printf("%-40s %10.2f %10.2f  %s\n", change.what, ms, times.bestBaselineNs() / 1e6,
-            MedianOf(std::vector<double>(times.measured.begin(), times.measured.end())) / 1e6 <= 50.0 ? "met" : "missed");
+            MedianOf(std::vector<double>(times.measured.begin(), times.measured.end())) / 1e6 <= 50.0 ? "met"
+                                                                                                      : "missed");
     }
 }
 

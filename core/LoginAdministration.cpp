@@ -17,10 +17,7 @@
 #include <QUuid>
 
 namespace {
-pg_conn* postgresHandle(const QSqlDatabase& db)
-{
-    return PostgresHandle(db.driver()->handle());
-}
+pg_conn* postgresHandle(const QSqlDatabase& db) { return PostgresHandle(db.driver()->handle()); }
 
 QString escaped(pg_conn* connection, const QString& text, bool identifier)
 {
@@ -66,12 +63,12 @@ bool postgresPasswordAccepted(DatabaseConnection& live, const QString& password)
 
 void changeSqlite(DatabaseConnection& connection, const QString& oldPassword, const QString& newPassword)
 {
-    Recordset login = connection.executeStatement(QStringLiteral("SELECT Password_Hash FROM DB_Logins WHERE Login_Name = ?"),
-                                                  { connection.loginName() });
+    Recordset login = connection.executeStatement(
+        QStringLiteral("SELECT Password_Hash FROM DB_Logins WHERE Login_Name = ?"), { connection.loginName() });
     if (login.recordCount() != 1 || !VerifyPassword(login.valueAt(0, 0).toString(), oldPassword))
         throw AppError(ErrProviderCommand, OldPasswordIncorrectText());
     connection.executeStatement(QStringLiteral("UPDATE DB_Logins SET Password_Hash = ? WHERE Login_Name = ?"),
-                                { HashPassword(newPassword), connection.loginName() });
+        { HashPassword(newPassword), connection.loginName() });
 }
 
 void changePostgres(DatabaseConnection& connection, const QString& oldPassword, const QString& newPassword)
@@ -83,7 +80,7 @@ void changePostgres(DatabaseConnection& connection, const QString& oldPassword, 
         throw AppError(ErrInternal, QStringLiteral("The PostgreSQL driver gives no connection handle."));
     const QString verifierText = verifierOf(handle, newPassword, connection.loginName());
     connection.executeStatement(QStringLiteral("ALTER ROLE ") + escaped(handle, connection.loginName(), true)
-                                + QStringLiteral(" PASSWORD ") + escaped(handle, verifierText, false));
+        + QStringLiteral(" PASSWORD ") + escaped(handle, verifierText, false));
 }
 } // namespace
 
@@ -116,7 +113,8 @@ void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, c
 {
     const QString name = login.trimmed();
     if (target.engine != Engine::SQLite)
-        throw AppError(ErrToReport, QStringLiteral("Log-ins of a PostgreSQL database are server roles: create the role on the server."));
+        throw AppError(ErrToReport,
+            QStringLiteral("Log-ins of a PostgreSQL database are server roles: create the role on the server."));
     if (name.isEmpty() || name.contains(QLatin1Char(' ')))
         throw AppError(ErrToReport, QStringLiteral("A log-in name is required and may not contain spaces."));
     if (password) {
@@ -127,11 +125,12 @@ void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, c
     if (const QString file = EmbeddedDatabasePath(target.databaseName); !QFileInfo::exists(file))
         throw AppError(ErrToReport, QStringLiteral("The database file ") + file + QStringLiteral(" does not exist."));
     std::unique_ptr<DatabaseConnection> connection = DatabaseConnection::open(target, Credentials {});
-    Recordset admin = connection->executeStatement(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = ?"),
-                                                   { connection->loginName() });
+    Recordset admin = connection->executeStatement(
+        QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = ?"), { connection->loginName() });
     if (admin.recordCount() != 1 || admin.valueAt(0, 0).toInt() == 0)
-        throw AppError(ErrToReport, QStringLiteral("Only a system administrator of the database can add log-ins; ")
-                                        + connection->loginName() + QStringLiteral(" is not one."));
+        throw AppError(ErrToReport,
+            QStringLiteral("Only a system administrator of the database can add log-ins; ") + connection->loginName()
+                + QStringLiteral(" is not one."));
     Recordset existing = connection->executeStatement(
         QStringLiteral("SELECT COUNT(*) FROM DB_Logins l JOIN DB_Users u ON u.DB_User_Name = l.Login_Name "
                        "WHERE l.Login_Name = ?"),
@@ -162,17 +161,9 @@ void RestoreEmbeddedAdministrator(const ConnectionTarget& target, const QString&
     if (const QString file = EmbeddedDatabasePath(target.databaseName); !QFileInfo::exists(file))
         throw AppError(ErrToReport, QStringLiteral("The database file ") + file + QStringLiteral(" does not exist."));
     std::unique_ptr<DatabaseConnection> connection = DatabaseConnection::openForUpgrade(target);
-    const Recordset admins = connection->executeStatement(
-        QStringLiteral("SELECT DB_User_Name FROM DB_Users WHERE DB_Sys_Admin = 1 ORDER BY DB_User_Name"));
-    if (admins.recordCount() > 0) {
-        QStringList names;
-        for (int row = 0; row < admins.recordCount(); ++row)
-            names << admins.valueAt(row, 0).toString();
-        throw AppError(ErrToReport,
-            QStringLiteral("The database has a system administrator (%1): one of them makes %2 one in the Users "
-                           "window.")
-                .arg(names.join(QStringLiteral(", ")), name));
-    }
+    // The account that owns the file holds the room anyway: it may make any log-in of the file, or
+    // itself, a system administrator, whatever the administrators did (renamed the last of them
+    // away from her log-in, say).
     const Recordset user
         = connection->executeStatement(QStringLiteral("SELECT (SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = ?), "
                                                       "(SELECT COUNT(*) FROM DB_Logins WHERE Login_Name = ?)"),
@@ -180,10 +171,10 @@ void RestoreEmbeddedAdministrator(const ConnectionTarget& target, const QString&
     const bool hasRow = user.valueAt(0, 0).toInt() > 0;
     const bool hasLogin = user.valueAt(0, 1).toInt() > 0;
     const bool account = name == connection->loginName();
-    if (!account && !(hasRow && hasLogin))
+    if (!account && !hasLogin)
         throw AppError(ErrToReport,
-            QStringLiteral("%1 is not a user of the database: name one of its users, or this operating-system account "
-                           "(%2).")
+            QStringLiteral("%1 is not a log-in of the database: name one of its log-ins, or this operating-system "
+                           "account (%2).")
                 .arg(name, connection->loginName()));
     TransactionGuard unit(*connection);
     // The operating-system account logs on without a password, as the first administrator did.

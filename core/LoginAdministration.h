@@ -25,12 +25,11 @@ QString OldPasswordIncorrectText();
 // no new, empty database).
 void CreateEmbeddedLogin(const ConnectionTarget& target, const QString& login, const std::optional<QString>& password);
 
-// Gives an embedded database that has no system administrator left one again: the log-in (a user
-// of the database, or the operating-system account running this, which gets a log-in of its own
-// for the trusted log-on, as a first administrator has) is made a system administrator. Only the
-// account that owns the file may (it alone can reach the file anyway); a database that still has
-// an administrator is refused, naming them: they give the right in the Users window. Throws
-// AppError with the reason.
+// Gives an embedded database a system administrator who can log on, whatever its administrators
+// did: the log-in (a log-in of the database, or the operating-system account running this, which
+// gets a log-in of its own for the trusted log-on, as a first administrator has) is made a system
+// administrator, its user row added when none has its name. Only the account that owns the file
+// may (it alone can reach the file anyway). Throws AppError with the reason.
 void RestoreEmbeddedAdministrator(const ConnectionTarget& target, const QString& login);
 
 // Adds a log-in to a PostgreSQL database, run by its schema owner (a role with CREATEROLE): the

@@ -54,10 +54,7 @@ QStringList columnsOf(DatabaseConnection& connection, const QString& table)
 
 } // namespace
 
-int LatestSchemaVersion()
-{
-    return static_cast<int>(migrationNames().size());
-}
+int LatestSchemaVersion() { return static_cast<int>(migrationNames().size()); }
 
 int SchemaVersion(DatabaseConnection& connection)
 {
@@ -70,9 +67,14 @@ int SchemaVersion(DatabaseConnection& connection)
 bool IsUnloggedTable(const QString& table)
 {
     static const QStringList unlogged = {
-        QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"), QStringLiteral("DB_Logins"),
-        QStringLiteral("DB_User_Settings"), QStringLiteral("DB_Form_Sizes"), QStringLiteral("DB_Column_Widths"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"),
+        QStringLiteral("DB_Change_Log"),
+        QStringLiteral("DB_Schema_Version"),
+        QStringLiteral("DB_Logins"),
+        QStringLiteral("DB_User_Settings"),
+        QStringLiteral("DB_Form_Sizes"),
+        QStringLiteral("DB_Column_Widths"),
+        QStringLiteral("DB_Table_Rights"),
+        QStringLiteral("Employee_Names"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
 }
@@ -86,7 +88,8 @@ QStringList SchemaStatements(DatabaseConnection& connection, const QString& migr
         readResource(
             QStringLiteral(":/schema/%1.%2.sql").arg(migration, QString::fromLatin1(connection.facts().fileSuffix))) };
     if (texts.join(QString()).isEmpty())
-        throw AppError(ErrProviderFailure, QStringLiteral("The schema file %1 is missing from the program.").arg(migration));
+        throw AppError(
+            ErrProviderFailure, QStringLiteral("The schema file %1 is missing from the program.").arg(migration));
     QStringList statements;
     for (QString text : texts) {
         for (const auto& [token, replacement] : connection.facts().schemaTokens)
@@ -177,6 +180,20 @@ TableGuard guardOf(const QString& table)
     return {};
 }
 
+// The write keys among a table's columns (core/WriteOnce.h): once set, only the schema owner
+// changes one.
+QStringList writeKeysOf(const QStringList& columns)
+{
+    static const QStringList keys = { QStringLiteral("Item_Action_Key"), QStringLiteral("Item_Transfer_Key"),
+        QStringLiteral("Item_Location_Key") };
+    QStringList found;
+    for (const QString& column : columns) {
+        if (keys.contains(column, Qt::CaseInsensitive))
+            found << column;
+    }
+    return found;
+}
+
 QString kindName(TableKind kind)
 {
     switch (kind) {
@@ -265,7 +282,7 @@ QHash<QString, DeclaredTable> declaredTables(DatabaseConnection& connection)
 }
 
 void secureServerTable(DatabaseConnection& connection, const QString& table, const QStringList& columns,
-    const DeclaredTable& declared)
+    const DeclaredTable& declared, bool keepIdentities)
 {
     const TableGuard guard = guardOf(table);
     QStringList logColumns;
@@ -285,6 +302,36 @@ void secureServerTable(DatabaseConnection& connection, const QString& table, con
         connection.executeStatement(
             QStringLiteral("SELECT bramblecot_secure_own_rows(?, ?, ?, string_to_array(?, ','))"),
             { name, kindName(guard.kind), guard.ownColumn, guard.ownColumns.join(QLatin1Char(',')) });
+    // A stored record keeps its number and its write key: whoever writes the table writes every
+    // other column. (Users' own rows come with users' rights to named columns alone; their
+    // administrators write them whole.)
+    if (keepIdentities && guard.kind != TableKind::ReadOnly)
+        connection.executeStatement(
+            QStringLiteral("SELECT bramblecot_keep_identities(?, current_database() || ?, ?, string_to_array(?, ',')) "
+                           "FROM pg_attribute WHERE attrelid = lower(?)::regclass AND attname = lower(?) "
+                           "AND attidentity <> ''"),
+            { name, guard.kind == TableKind::Data ? QStringLiteral("_users") : QStringLiteral("_admins"),
+                columns.first(), writeKeysOf(columns).join(QLatin1Char(',')), table, columns.first() });
+}
+
+// A table's identity, when its first column is one (a table numbered by the engine), kept by a
+// trigger, as its write keys are by the migrations' own: no session of the program renumbers a
+// stored record.
+void createSqliteIdentityTrigger(DatabaseConnection& connection, const QString& table, const QString& identity)
+{
+    const QString trigger = table + QStringLiteral("_keep_identity");
+    connection.executeStatement(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger));
+    const Recordset key = connection.executeStatement(
+        QStringLiteral(
+            "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ? AND pk = 1 AND upper(type) = 'INTEGER'"),
+        { table, identity });
+    if (key.valueAt(0, 0).toInt() == 0)
+        return;
+    connection.executeStatement(
+        QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %3 ON %2 WHEN NEW.%3 IS NOT OLD.%3 BEGIN "
+                       "SELECT RAISE(ABORT, 'The number of a stored record cannot be changed: windows, saves and the "
+                       "change log know the record by it.'); END")
+            .arg(trigger, table, identity));
 }
 
 // A log of a schema from before the saves' tokens (a room of an earlier release being filled or
@@ -339,6 +386,12 @@ void RefreshChangeLogTriggers(DatabaseConnection& connection)
     const bool saveTokens = !postgres
         && columnsOf(connection, QStringLiteral("DB_Change_Log"))
                .contains(QStringLiteral("DB_Save_Token"), Qt::CaseInsensitive);
+    // A schema from before the kept identities (a room of an earlier release being made or
+    // upgraded step by step) has no function for them.
+    const bool keepIdentities = postgres
+        && connection.executeStatement(QStringLiteral("SELECT to_regproc('bramblecot_keep_identities') IS NOT NULL"))
+               .valueAt(0, 0)
+               .toBool();
     for (int row = 0; row < tables.recordCount(); ++row) {
         const QString table = tables.valueAt(row, 0).toString();
         if (!postgres && IsUnloggedTable(table))
@@ -347,10 +400,12 @@ void RefreshChangeLogTriggers(DatabaseConnection& connection)
         if (columns.isEmpty())
             continue;
         // By the schema's convention the identity is every table's first column.
-        if (postgres)
-            secureServerTable(connection, table, columns, declared.value(table.toLower()));
-        else
+        if (postgres) {
+            secureServerTable(connection, table, columns, declared.value(table.toLower()), keepIdentities);
+        } else {
             createSqliteLogTriggers(connection, table, columns, saveTokens);
+            createSqliteIdentityTrigger(connection, table, columns.first());
+        }
     }
     if (!postgres)
         return;

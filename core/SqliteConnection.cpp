@@ -260,6 +260,7 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     // schema owner of a server database does (openForUpgrade): it logs on as itself.
     if (m_upgrading) {
         m_loginName = osUser;
+        m_sqlite->schemaOwner = osUser.toUtf8();
         return;
     }
     const QString wanted = credentials.trusted ? osUser : credentials.userName.trimmed();
@@ -361,12 +362,19 @@ void DatabaseConnection::registerSqliteFunctions()
         nullptr, nullptr, nullptr);
     // FOLD, PREFIX_END, FIRST_WORD and LIKE_PREFIX, the server's functions of the typed starts.
     RegisterTextStartFunctions(m_sqlite->handle);
-    // The server's log-in that owns the schema; one account owns the whole file here, and no user
-    // row stands for it.
+    // The server's log-in that owns the schema. One account owns the whole file here: on the
+    // connection it opens as the file's owner (openForUpgrade) that account, which may then write
+    // what no log-in's rights allow, as a server's owner may; NULL on every session of the program.
     sqlite3_create_function_v2(
-        m_sqlite->handle, "SCHEMA_OWNER", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-        [](sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }, nullptr, nullptr,
-        nullptr);
+        m_sqlite->handle, "SCHEMA_OWNER", 0, SQLITE_UTF8, m_sqlite.get(),
+        [](sqlite3_context* context, int, sqlite3_value**) {
+            const auto* session = static_cast<SqliteSession*>(sqlite3_user_data(context));
+            if (session->schemaOwner.isEmpty())
+                sqlite3_result_null(context);
+            else
+                textFunction(context, session->schemaOwner);
+        },
+        nullptr, nullptr, nullptr);
 }
 
 void DatabaseConnection::noteSqliteUnit()

@@ -21,4 +21,7 @@ struct DatabaseConnection::SqliteSession {
     QByteArray loginTime; // when the connection logged on, as GETDATE() writes times
     qint64 unitMark = 0; // the second the open unit of work began, as marked (MarkUnitStart); 0: none
     QByteArray saveToken; // the open unit's save token (SAVE_TOKEN()); empty: none
+    // The account that owns the file, on a connection opened for it (SCHEMA_OWNER()); empty: the
+    // function is NULL, as for every session of the program.
+    QByteArray schemaOwner;
 };

@@ -296,7 +296,15 @@ int RecordWriter::findInsertInDoubt()
         = FindWrittenRecord(connection, { m_table, m_identityField, m_keyField, m_insertToken }, m_insertUnit);
     if (stored.isNull())
         return 0;
-    return rowExists(m_table, m_identityField, stored.toInt()) ? stored.toInt() : -stored.toInt();
+    // The record is this save's while its number holds the row that save inserted: a number given
+    // to another row since (the schema owner may) holds another clerk's record, and this one was
+    // deleted.
+    const QVariant lastInsert
+        = firstValue(QStringLiteral("SELECT DB_Save_Token FROM DB_Change_Log WHERE DB_PK = ? AND DB_Table_Name = ? AND "
+                                    "DB_Operation = 'Insert' ORDER BY DB_Change_Log_ID DESC LIMIT 1"),
+            { stored, m_table });
+    const bool ours = lastInsert.toString() == m_insertToken;
+    return ours && rowExists(m_table, m_identityField, stored.toInt()) ? stored.toInt() : -stored.toInt();
 }
 
 SaveOutcome RecordWriter::insert(const PairDictionary& values, const Window& window)

@@ -175,7 +175,7 @@ static int createLogin(const QString& database, const QString& login, bool trust
     });
 }
 
-// Gives an embedded database that lost its system administrators one again; run by the account
+// Gives an embedded database a system administrator who can log on; run by the account
 // that owns the file.
 static int makeAdministrator(const QString& database, const QString& login)
 {

@@ -202,6 +202,10 @@ private:
     // says so. Null when the answer did not come (PQerrorMessage says why).
     PGresult* exchange(PGconn* connection, const std::function<int()>& send, int answerWait = 0)
     {
+        // As PQexec does: what an earlier query of the connection left unread (the Qt driver's own,
+        // read row by row) is read to its end and dropped before the next is sent.
+        while (PGresult* earlier = PQgetResult(connection))
+            PQclear(earlier);
         if (!send())
             return nullptr;
         const int wait = answerWait > 0 ? answerWait : m_answerWaits.value(connection, 0);

@@ -5,6 +5,7 @@
 
 #include "administration/AdministrationWindows.h"
 #include "core/Database.h"
+#include "core/LoginAdministration.h"
 #include "core/Settings.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -179,7 +181,8 @@ TEST_P(AdministrationWindows, ATableActionNotInTheListIsRefusedNotOffered)
 // take those names and the internal ones typed, and never offer to add a table.
 TEST_P(AdministrationWindows, TablePickersTakeTheShownNamesAndOfferNoNewTable)
 {
-    const int itemActions = idOf(QStringLiteral("SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = 'Item_Actions'"));
+    const int itemActions
+        = idOf(QStringLiteral("SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = 'Item_Actions'"));
     ASSERT_GT(itemActions, 0);
     DeclaredRecordWindow* record = openNew(QStringLiteral("frmTablePermission"));
     ASSERT_NE(record, nullptr);
@@ -390,6 +393,138 @@ TEST_P(AdministrationWindows, TheLastAdministratorKeepsSysAdmin)
     EXPECT_EQ(isAdmin(deputy), 1);
     EXPECT_EQ(
         asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(first)), QString());
+}
+
+// A room keeps an administrator who can log on, whatever administrators do: the last one who can
+// renames her row away from her log-in in the Users window (refused before anything is written),
+// past the window in her own session, by REPLACE INTO on the embedded file or an upsert on the
+// server; and on the server two administrators untick each other in units that overlap (one is
+// refused). After each, an administrator logs on; and on the embedded file its owner makes any
+// log-in an administrator with --make-administrator whatever the room holds, as docs say.
+TEST_P(AdministrationWindows, AnAdministratorWhoCanLogOnIsKeptWhateverAdministratorsDo)
+{
+    const bool server = GetParam() == Engine::PostgreSQL;
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const QString deputyName = QStringLiteral("deputy_") + pid;
+    const QString secondName = QStringLiteral("second_") + pid;
+    m_database->createLogin(deputyName, QStringLiteral("Deputy'1"), true);
+    const int deputy
+        = idOf(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(deputyName));
+    // The deputy becomes the only administrator who can log on.
+    owner().executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID <> %1").arg(deputy));
+    const QString canLogOn = server
+        ? QStringLiteral("SELECT COUNT(*) FROM DB_Users u JOIN pg_roles r ON r.rolname = lower(u.DB_User_Name::text) "
+                         "WHERE u.DB_Sys_Admin = 1 AND r.rolcanlogin")
+        : QStringLiteral("SELECT COUNT(*) FROM DB_Users u JOIN DB_Logins l ON l.Login_Name = u.DB_User_Name "
+                         "WHERE u.DB_Sys_Admin = 1");
+    const std::unique_ptr<DatabaseConnection> deputySession
+        = m_database->connect(Credentials { false, deputyName, QStringLiteral("Deputy'1") });
+    const auto asDeputy = [&](const QString& sql) {
+        if (server) {
+            const PsqlSession psql(m_database->target().databaseName, deputyName.toLower(), QStringLiteral("Deputy'1"));
+            return psql.failure().isEmpty() ? psql.run(sql) : psql.failure();
+        }
+        try {
+            deputySession->executeStatement(sql);
+            return QString();
+        } catch (const AppError& error) {
+            return error.description();
+        }
+    };
+    const QString renamed = QStringLiteral(
+        "The last system administrator who can log on cannot be renamed: make another user a system administrator "
+        "first");
+
+    // The Users window says so before anything is written.
+    DeclaredRecordWindow* window = openEdit(QStringLiteral("frmUser"), deputy);
+    ASSERT_NE(window, nullptr);
+    type(window->field(QStringLiteral("ztxtSysName")), deputyName + QStringLiteral("x"));
+    EXPECT_EQ(save(window), renamed + QLatin1Char('.'));
+    window->info()->setDataChanged(false);
+    UnloadWindow(window);
+    EXPECT_EQ(idOf(canLogOn), 1);
+
+    // Past the window: a rename, a replacement of the row.
+    const struct {
+        const char* what;
+        QString sql;
+    } steps[] = {
+        { "a rename",
+            QStringLiteral("UPDATE DB_Users SET DB_User_Name = '%1x' WHERE DB_User_ID = %2")
+                .arg(deputyName)
+                .arg(deputy) },
+        { "a replacement keeping Sys Admin",
+            server ? QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('%1', 1) ON CONFLICT "
+                                    "(DB_User_Name) DO UPDATE SET DB_User_Name = EXCLUDED.DB_User_Name || 'x'")
+                         .arg(deputyName)
+                   : QStringLiteral("REPLACE INTO DB_Users (DB_User_ID, DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                    "DB_Sys_Admin) VALUES (%1, '%2x', 'Deputy', 'Dana', 1)")
+                         .arg(deputy)
+                         .arg(deputyName) },
+        { "a replacement without Sys Admin",
+            server ? QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('%1', 0) ON CONFLICT "
+                                    "(DB_User_Name) DO UPDATE SET DB_Sys_Admin = EXCLUDED.DB_Sys_Admin")
+                         .arg(deputyName)
+                   : QStringLiteral("REPLACE INTO DB_Users (DB_User_ID, DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                    "DB_Sys_Admin) VALUES (%1, '%2', 'Deputy', 'Dana', 0)")
+                         .arg(deputy)
+                         .arg(deputyName) },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString said = asDeputy(step.sql);
+        EXPECT_TRUE(said.contains(QStringLiteral("The last system administrator"))) << said.toStdString();
+        EXPECT_EQ(idOf(canLogOn), 1);
+        EXPECT_EQ(idOf(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = '%1' AND DB_Sys_Admin = 1")
+                           .arg(deputyName)),
+            1);
+    }
+    // The administrator still logs on.
+    EXPECT_NO_THROW(m_database->connect(Credentials { false, deputyName, QStringLiteral("Deputy'1") }));
+
+    if (server) {
+        // Two administrators untick each other in units that overlap: the second waits for the
+        // first and, judged by what the first left, is refused.
+        m_database->createLogin(secondName, QStringLiteral("Second'1"), true);
+        const int second
+            = idOf(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(secondName));
+        const PsqlSession first(m_database->target().databaseName, deputyName.toLower(), QStringLiteral("Deputy'1"));
+        ASSERT_EQ(first.failure(), QString());
+        ASSERT_EQ(first.run(QStringLiteral("BEGIN")), QString());
+        ASSERT_EQ(first.run(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(second)),
+            QString());
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PGPASSWORD"), QStringLiteral("Second'1"));
+        other.setProcessEnvironment(environment);
+        other.setProcessChannelMode(QProcess::MergedChannels);
+        other.start(QStringLiteral("psql"),
+            { QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), qEnvironmentVariable("PGPORT"),
+                QStringLiteral("-U"), secondName.toLower(), QStringLiteral("-d"), m_database->target().databaseName,
+                QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0 WHERE DB_User_ID = %1").arg(deputy) });
+        ASSERT_TRUE(other.waitForStarted());
+        // The other unit waits for the first's.
+        EXPECT_FALSE(other.waitForFinished(1500));
+        ASSERT_EQ(first.run(QStringLiteral("COMMIT")), QString());
+        ASSERT_TRUE(other.waitForFinished(10000));
+        EXPECT_NE(other.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(other.readAll()).contains(QStringLiteral("The last system administrator")));
+        EXPECT_EQ(idOf(canLogOn), 1);
+        // The owner gives the right back with psql, as docs/ADMINISTRATION.md says.
+        owner().executeStatement(
+            QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_Name = '%1'").arg(secondName));
+        EXPECT_EQ(idOf(canLogOn), 2);
+        ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(secondName.toLower()) });
+    } else {
+        // The file's owner makes any log-in of the file an administrator, whatever the room holds,
+        // adding its user row when it has none.
+        owner().executeStatement(
+            QStringLiteral("INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES (?, NULL, 0)"),
+            { secondName });
+        EXPECT_NO_THROW(RestoreEmbeddedAdministrator(m_database->target(), secondName));
+        EXPECT_EQ(idOf(canLogOn), 2);
+    }
 }
 
 TEST_P(AdministrationWindows, OptionsWindowsOfferNeitherNewNorMove)

@@ -197,7 +197,9 @@ TEST_P(PeopleDatabase, DefaultGeographyFromTheUserThenTheDatabase)
     // Neither row: no row at all, so every default stays empty.
     run(QStringLiteral("DELETE FROM DB_App_Options WHERE DB_Database_Code = DB_NAME()"));
     EXPECT_EQ(geography().size(), 4);
-    // Another administrator stays: the database keeps one.
+    // Another administrator stays: the database keeps one who can log on.
+    if (GetParam() == Engine::SQLite)
+        run(QStringLiteral("INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES ('keeper', NULL, 0)"));
     run(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('keeper', 1)"));
     run(QStringLiteral("DELETE FROM DB_Users WHERE DB_User_Name = SUSER_NAME()"));
     EXPECT_TRUE(geography().isEmpty());

@@ -151,10 +151,14 @@ TEST(CreateLoginCommand, RefusesAPasswordTheLogonWindowCouldNeverSend)
 {
     TestDatabase database(Engine::SQLite);
     const auto logins = [&database] {
-        return database.connect()->executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Logins")).valueAt(0, 0).toInt();
+        return database.connect()
+            ->executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Logins"))
+            .valueAt(0, 0)
+            .toInt();
     };
     const int before = logins();
-    for (const QString& password : { QString(40, QLatin1Char('x')), QStringLiteral("Sec\tret1"), QStringLiteral("abc") }) {
+    for (const QString& password :
+        { QString(40, QLatin1Char('x')), QStringLiteral("Sec\tret1"), QStringLiteral("abc") }) {
         SCOPED_TRACE(password.toStdString());
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -388,9 +392,10 @@ TEST(EmbeddedUsers, ALogInWithoutAUserRowIsRefusedNamingItAndTheDatabase)
 
 // An embedded room that lost its administrators (a room of an earlier release, whose last
 // administrator unticked Sys Admin) gets one back as docs/ADMINISTRATION.md says: the account that
-// owns the file names a user with --make-administrator, and that user logs on as an administrator.
-// --create-login, which only an administrator may run, cannot; a room with an administrator is
-// refused, naming them, and so is a name that is no user of the room.
+// owns the file names a log-in with --make-administrator, and that user logs on as an administrator.
+// --create-login, which only an administrator may run, cannot; a name that is no log-in of the room
+// is refused. The file's owner may make one whatever the room holds, another administrator
+// included.
 TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLine)
 {
     TestDatabase database(Engine::SQLite);
@@ -400,6 +405,7 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
         // As an earlier release let it happen: that release had no guard of the last one's flag.
         const std::unique_ptr<DatabaseConnection> earlier = database.connect();
         earlier->executeStatement(QStringLiteral("DROP TRIGGER DB_Users_keep_administrator_update"));
+        earlier->executeStatement(QStringLiteral("DROP TRIGGER DB_Users_keep_administrator_login_update"));
         earlier->executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0"));
     }
     const auto run = [&target](const QStringList& arguments, const QString& input = {}) {
@@ -417,8 +423,8 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
                        "one.\n")
             .arg(me));
     refuses({ QStringLiteral("--make-administrator"), QStringLiteral("nobody") }, QString(),
-        QStringLiteral("Cannot make the administrator: nobody is not a user of the database: name one of its users, "
-                       "or this operating-system account (%1).\n")
+        QStringLiteral("Cannot make the administrator: nobody is not a log-in of the database: name one of its "
+                       "log-ins, or this operating-system account (%1).\n")
             .arg(me));
 
     const CommandRun made = run({ QStringLiteral("--make-administrator"), QStringLiteral("jsmith") });
@@ -435,10 +441,11 @@ TEST(EmbeddedUsers, ARoomThatLostItsAdministratorsGetsOneBackThroughTheCommandLi
     EXPECT_EQ(
         run({ QStringLiteral("--create-login"), QStringLiteral("newclerk") }, QStringLiteral("New'pass1\n")).code, 0);
 
-    QStringList administrators { QStringLiteral("jsmith"), me };
-    administrators.sort(Qt::CaseInsensitive);
-    refuses({ QStringLiteral("--make-administrator"), QStringLiteral("newclerk") }, QString(),
-        QStringLiteral("Cannot make the administrator: The database has a system administrator (%1): one of them "
-                       "makes newclerk one in the Users window.\n")
-            .arg(administrators.join(QStringLiteral(", "))));
+    const CommandRun another = run({ QStringLiteral("--make-administrator"), QStringLiteral("newclerk") });
+    EXPECT_EQ(another.code, 0) << another.output.toStdString();
+    EXPECT_EQ(
+        smith->executeStatement(QStringLiteral("SELECT DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = 'newclerk'"))
+            .valueAt(0, 0)
+            .toInt(),
+        1);
 }

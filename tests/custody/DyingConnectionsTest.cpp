@@ -242,6 +242,50 @@ TEST_P(DyingConnections, ADeadConnectionsLockEndsWithinTheBound)
     workstation.reset();
 }
 
+// A new item action whose save is in doubt; meanwhile another clerk deletes it and stores an action
+// of her own under its key. The window's next save knows its own record by the change log's entry of
+// its save, not by the row that holds the key now: its action was stored, then deleted by her; hers
+// is never taken for it, and No stores nothing.
+TEST_P(DyingConnections, ARowAnotherClerkStoredUnderTheKeyIsHers)
+{
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemAction"));
+    ASSERT_NE(window, nullptr);
+    fillAction(window);
+    relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", 1, true);
+    Prompts().clear();
+    const QString first = save(window);
+    EXPECT_TRUE(first.contains(QStringLiteral("Whether it was stored could not be found out"))) << first.toStdString();
+    const int mine = ownerCount(QStringLiteral("SELECT MAX(Item_Action_ID) FROM Item_Actions"));
+    const QString key
+        = ownerText(QStringLiteral("SELECT Item_Action_Key FROM Item_Actions WHERE Item_Action_ID = %1").arg(mine));
+    ASSERT_FALSE(key.isEmpty());
+    m_owner->executeStatement(QStringLiteral("DELETE FROM Item_Actions WHERE Item_Action_ID = %1").arg(mine));
+    const int hers = ownerCount(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Item_Action_Type_ID, "
+                                               "Performed_By_Employee_ID, Item_Action_Date_Time, "
+                                               "Item_Action_Description, Item_Action_Key) VALUES (%1, %2, %3, "
+                                               "'2026-04-04 10:00', 'Hers', %4) RETURNING Item_Action_ID")
+                                    .arg(items[4])
+                                    .arg(note)
+                                    .arg(colleague)
+                                    .arg(SQLString(key)));
+    relay->setRefusing(false);
+    const PromptRecorder::Box box = saveAnswering(window, MsgBox::No);
+    expectNoEngineWords();
+    EXPECT_TRUE(box.text.startsWith(
+        QStringLiteral("Item Action <%1> was stored, then deleted by %2 on ").arg(mine).arg(m_owner->loginName())))
+        << box.text.toStdString();
+    EXPECT_EQ(box.title, QStringLiteral("Record Deleted"));
+    EXPECT_NE(window->info()->zID()->Value(), hers);
+    EXPECT_EQ(
+        ownerText(
+            QStringLiteral("SELECT Item_Action_Description FROM Item_Actions WHERE Item_Action_ID = %1").arg(hers)),
+        QStringLiteral("Hers"));
+    EXPECT_EQ(
+        ownerCount(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_Description = 'Counted'")), 0);
+    window->info()->setDataChanged(false);
+    UnloadWindow(window);
+}
+
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, DyingConnections, ::testing::Values(Engine::PostgreSQL), EngineTestName);
 
 } // namespace

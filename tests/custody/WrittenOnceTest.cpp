@@ -43,8 +43,7 @@ TEST_P(WrittenOnce, TheInsertProcedureWritesAnActionOnceUnderItsKey)
 }
 
 // A write key, once set, stays, for any client: on the server a clerk's own session (as psql opens
-// one) is refused; on the embedded file so is any connection of the program. A row written without
-// a key (by hand, by an earlier release) may be given one.
+// one) is refused; on the embedded file so is any connection of the program.
 TEST_P(WrittenOnce, AWriteKeyOnceSetStays)
 {
     const int keyed = insert(QStringLiteral(
@@ -81,25 +80,30 @@ TEST_P(WrittenOnce, AWriteKeyOnceSetStays)
             }
         };
     }
-    const QString refusal = QStringLiteral(
-        "The key of a stored item action cannot be changed: it is how a save whose answer was lost finds its record.");
+    // The server refuses the clerk the column itself; the embedded file's trigger says why.
+    const QString refusal = GetParam() == Engine::PostgreSQL
+        ? QStringLiteral("permission denied for table item_actions")
+        : QStringLiteral("The key of a stored item action cannot be changed: it is how a save whose answer was lost "
+                         "finds its record.");
     for (const QString& change : { QStringLiteral("NULL"), QStringLiteral("'another key'") }) {
         EXPECT_TRUE(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Key = %1 WHERE Item_Action_ID = %2")
                                     .arg(change)
                                     .arg(keyed))
                         .contains(refusal));
     }
+    // Nor is a row written without a key (by hand, by an earlier release) given one: it is found by
+    // its change log's entry, as every record is.
+    EXPECT_TRUE(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Key = "
+                                           "'7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d004' WHERE Item_Action_ID = %1")
+                                .arg(unkeyed))
+                    .contains(refusal));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_Key = "
                                    "'7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d003'")),
         1);
-    // The rest of the row is the clerk's to change, and a row without a key may be given one.
-    EXPECT_EQ(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Description = 'Weighed', "
-                                         "Item_Action_Key = Item_Action_Key WHERE Item_Action_ID = %1")
+    // The rest of the row is the clerk's to change.
+    EXPECT_EQ(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Description = 'Weighed' "
+                                         "WHERE Item_Action_ID = %1")
                               .arg(keyed)),
-        QString());
-    EXPECT_EQ(clerkWrites(QStringLiteral("UPDATE Item_Actions SET Item_Action_Key = "
-                                         "'7b0e5a52-1d1f-4c43-a0a1-4d0ab5e7d004' WHERE Item_Action_ID = %1")
-                              .arg(unkeyed)),
         QString());
     for (const PromptRecorder::Box& box : Prompts().boxes)
         ADD_FAILURE() << box.text.toStdString();
@@ -927,8 +931,8 @@ TEST_P(LostCommitAnswers, AWriteKeyChangedMeanwhileNeverStoresTheRecordTwice)
         for (const QString& change : { QStringLiteral("NULL"), QStringLiteral("'another key'") }) {
             const QString refused = psql.run(
                 QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = %5").arg(table, key, change, identity).arg(record));
-            EXPECT_TRUE(refused.contains(QStringLiteral("cannot be changed: it is how a save whose answer was lost "
-                                                        "finds its record.")))
+            // The clerk holds no right to the column at all.
+            EXPECT_TRUE(refused.contains(QStringLiteral("permission denied for table ") + table.toLower()))
                 << refused.toStdString();
         }
         EXPECT_EQ(ownerText(keyOf), written) << "a clerk changed the key";

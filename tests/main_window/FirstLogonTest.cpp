@@ -80,8 +80,8 @@ protected:
             m_clerk = QStringLiteral("clerk");
             CreateEmbeddedLogin(m_database->target(), m_clerk, kPassword);
             // This workstation's account is not the clerk's: the start's trusted log-on is refused
-            // and the log-on window asks.
-            m_owner->executeStatement(QStringLiteral("DELETE FROM DB_Logins WHERE OS_Account = 1"));
+            // and the log-on window asks. (The room keeps an administrator who can log on.)
+            forgetWorkstationAccount(*m_owner);
         }
         m_server = server;
         m_engineElement = engine;
@@ -101,6 +101,17 @@ protected:
             QStringLiteral("<Settings>%1<Update_Location></Update_Location></Settings>").arg(entries).toUtf8());
     }
 
+    // The embedded file's log-in of the operating-system account goes; an administrator who can log
+    // on stays, as a room keeps one.
+    static void forgetWorkstationAccount(DatabaseConnection& owner)
+    {
+        owner.executeStatement(QStringLiteral(
+            "INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES ('room_keeper', NULL, 0)"));
+        owner.executeStatement(QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                              "DB_Sys_Admin) VALUES ('room_keeper', 'Keeper', 'Room', 1)"));
+        owner.executeStatement(QStringLiteral("DELETE FROM DB_Logins WHERE OS_Account = 1"));
+    }
+
     // A second database of the engine, where the log-in (a clerk's of its own on PostgreSQL, where
     // roles belong to the whole cluster) logs on with a password; its name.
     QString addSecondDatabase()
@@ -113,7 +124,7 @@ protected:
         } else {
             m_secondClerk = m_clerk;
             CreateEmbeddedLogin(m_second->target(), m_clerk, kPassword);
-            m_second->connect()->executeStatement(QStringLiteral("DELETE FROM DB_Logins WHERE OS_Account = 1"));
+            forgetWorkstationAccount(*m_second->connect());
         }
         writeSettings({ m_database->target().databaseName, m_second->target().databaseName });
         return m_second->target().databaseName;
@@ -248,8 +259,9 @@ TEST_P(FirstLogon, TheClerkSavesTheirOwnOptionsAndTheNextStartOpensNothing)
     EXPECT_TRUE(options->info()->SaveData(true));
     for (const PromptRecorder::Box& box : Prompts().boxes)
         ADD_FAILURE() << box.text.toStdString();
-    const QString row = QStringLiteral("SELECT DB_Last_Name || ' ' || DB_First_Name || ' ' || DB_User_Default_City || ' ' "
-                                       "|| DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = ?");
+    const QString row
+        = QStringLiteral("SELECT DB_Last_Name || ' ' || DB_First_Name || ' ' || DB_User_Default_City || ' ' "
+                         "|| DB_Sys_Admin FROM DB_Users WHERE DB_User_Name = ?");
     EXPECT_EQ(ownerValue(row), QStringLiteral("Moss Casey Fairview 0"));
 
     closeMain();

@@ -8,22 +8,22 @@
 
 #include "ReferenceFixture.h"
 
+#include "administration/AdministrationWindows.h"
 #include "core/AppError.h"
 #include "core/AppInfo.h"
 #include "core/Database.h"
 #include "core/DatabaseList.h"
 #include "core/ErrorReport.h"
 #include "core/MessageBoxes.h"
+#include "declared_windows/DeclaredRecordWindow.h"
 #include "form_framework/RecordChecks.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
+#include "form_framework/zFieldBase.h"
 #include "form_framework/zInfo.h"
 #include "list_controls/ListProcedures.h"
 #include "loader/UpdateInstaller.h"
 #include "loader/UpdateSource.h"
-#include "administration/AdministrationWindows.h"
-#include "declared_windows/DeclaredRecordWindow.h"
-#include "form_framework/zFieldBase.h"
 #include "reference_tables/ReferenceTables.h"
 #include "support/PromptRecorder.h"
 #include "support/ServerSessions.h"
@@ -151,7 +151,7 @@ protected:
         if (m_made)
             ClusterExec(QStringList { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
                             QStringLiteral("DROP ROLE IF EXISTS %1").arg(clerk),
-                                QStringLiteral("DROP ROLE IF EXISTS %1_holder").arg(database) }
+                            QStringLiteral("DROP ROLE IF EXISTS %1_holder").arg(database) }
                 + logins
                 + QStringList { QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(database),
                     QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(database),
@@ -462,9 +462,9 @@ protected:
         }
         case Via::SaveUserRow: {
             const QStringList parts = input.split(QLatin1Char(' '));
-            const int identity
-                = ownerValue(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(parts.at(1)))
-                      .toInt();
+            const int identity = ownerValue(
+                QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = '%1'").arg(parts.at(1)))
+                                     .toInt();
             DeclaredRecordWindow* window = openEdit(parts.at(0), identity);
             if (!window)
                 return shown().isEmpty() ? QStringLiteral("the window did not open") : shown();
@@ -1083,7 +1083,8 @@ TEST_P(ServerSecurity, TheAdministratorsPageRefusesWhatItSaysItRefuses)
     for (const PsqlSession* psql : { &clerksPsql, &othersPsql }) {
         EXPECT_EQ(refusals(*psql), allRefused);
         // Only Delete: the clerks still record custody.
-        EXPECT_EQ(psql->run(QStringLiteral("UPDATE Item_Actions SET Item_Action_ID = Item_Action_ID WHERE false")),
+        EXPECT_EQ(psql->run(QStringLiteral(
+                      "UPDATE Item_Actions SET Item_Action_Description = Item_Action_Description WHERE false")),
             QString());
     }
     EXPECT_EQ(refusals(adminsPsql), none);

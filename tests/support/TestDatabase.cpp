@@ -18,20 +18,11 @@
 namespace {
 std::atomic<int> s_serial { 0 };
 
-bool postgresAvailable()
-{
-    return !qEnvironmentVariableIsEmpty("PGHOST") && !qEnvironmentVariableIsEmpty("PGPORT");
-}
+bool postgresAvailable() { return !qEnvironmentVariableIsEmpty("PGHOST") && !qEnvironmentVariableIsEmpty("PGPORT"); }
 
-QString socketServer()
-{
-    return qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT");
-}
+QString socketServer() { return qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"); }
 
-QString tcpServer()
-{
-    return QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT");
-}
+QString tcpServer() { return QStringLiteral("127.0.0.1:") + qEnvironmentVariable("PGPORT"); }
 
 std::vector<QString>& createdRoles()
 {
@@ -42,6 +33,12 @@ std::vector<QString>& createdRoles()
 
 void TakeSysAdmin(DatabaseConnection& connection)
 {
+    // The keeper is a log-in of the file too: a room keeps an administrator who can log on. (A
+    // server's owner, who runs this there, may leave the room as it likes.)
+    if (connection.engine() == Engine::SQLite)
+        connection.executeStatement(QStringLiteral(
+            "INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) SELECT 'room_keeper', NULL, 0 "
+            "WHERE NOT EXISTS (SELECT 1 FROM DB_Logins WHERE Login_Name = 'room_keeper')"));
     connection.executeStatement(QStringLiteral(
         "INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, DB_Sys_Admin) SELECT 'room_keeper', "
         "'Keeper', 'Room', 1 WHERE NOT EXISTS (SELECT 1 FROM DB_Users WHERE DB_User_Name = 'room_keeper')"));
@@ -94,10 +91,7 @@ bool RequireEngine(Engine engine)
     return false;
 }
 
-void PrintTo(Engine engine, std::ostream* out)
-{
-    *out << (engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite");
-}
+void PrintTo(Engine engine, std::ostream* out) { *out << (engine == Engine::PostgreSQL ? "PostgreSQL" : "SQLite"); }
 
 std::string EngineTestName(const ::testing::TestParamInfo<Engine>& info)
 {
@@ -109,7 +103,8 @@ TestDatabase::TestDatabase(Engine engine)
     m_target.engine = engine;
     const int serial = ++s_serial;
     if (engine == Engine::SQLite) {
-        m_folder = QDir::temp().filePath(QStringLiteral("bramblecot-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(serial));
+        m_folder = QDir::temp().filePath(
+            QStringLiteral("bramblecot-test-%1-%2").arg(QCoreApplication::applicationPid()).arg(serial));
         QDir().mkpath(m_folder);
         m_target.server = QStringLiteral("(local)");
         m_target.databaseName = m_folder + QStringLiteral("/test.db");
@@ -172,15 +167,17 @@ void TestDatabase::createLogin(const QString& name, const QString& password, boo
         ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(role) });
         createdRoles().push_back(role);
         CreateServerLogin(*connection, role, password, sysAdmin);
-        connection->executeStatement(QStringLiteral("UPDATE DB_Users SET DB_Last_Name = ?, DB_First_Name = ? WHERE DB_User_Name = ?"),
-                                     { name, QStringLiteral("Test"), role });
+        connection->executeStatement(
+            QStringLiteral("UPDATE DB_Users SET DB_Last_Name = ?, DB_First_Name = ? WHERE DB_User_Name = ?"),
+            { name, QStringLiteral("Test"), role });
         return;
     }
     connection->executeStatement(QStringLiteral("INSERT INTO DB_Logins(Login_Name, Password_Hash) VALUES (?, ?)"),
-                                 { name, HashPassword(password) });
-    connection->executeStatement(QStringLiteral("INSERT INTO DB_Users(DB_User_Name, DB_Last_Name, DB_First_Name, DB_Sys_Admin) "
-                                                "VALUES (?, ?, ?, ?)"),
-                                 { name, name, QStringLiteral("Test"), sysAdmin ? 1 : 0 });
+        { name, HashPassword(password) });
+    connection->executeStatement(
+        QStringLiteral("INSERT INTO DB_Users(DB_User_Name, DB_Last_Name, DB_First_Name, DB_Sys_Admin) "
+                       "VALUES (?, ?, ?, ?)"),
+        { name, name, QStringLiteral("Test"), sysAdmin ? 1 : 0 });
 }
 
 void DatabaseTest::SetUp()
@@ -197,8 +194,8 @@ void DatabaseTest::SetUp()
         return;
     }
     // Role names are the cluster's: the database's own name keeps them apart.
-    m_loginName = m_database->target().databaseName + (logOn == TestLogOn::Clerk ? QStringLiteral("_clerk")
-                                                                                 : QStringLiteral("_admin"));
+    m_loginName = m_database->target().databaseName
+        + (logOn == TestLogOn::Clerk ? QStringLiteral("_clerk") : QStringLiteral("_admin"));
     const QString password = QStringLiteral("Pass'1word");
     m_database->createLogin(m_loginName, password, logOn == TestLogOn::Administrator);
     // A password log-on goes over TCP; a reopened connection takes the same way.
@@ -224,10 +221,11 @@ void DatabaseTest::permitLogin(const QStringList& tables)
         return;
     for (const QString& table : tables) {
         owner().executeStatement(
-            QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
-                           "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 1 "
-                           "FROM DB_Users u, DB_Tables t, DB_Table_Actions a "
-                           "WHERE u.DB_User_Name = ? AND t.DB_Table_Name = ? AND a.DB_Table_Action_Name <> 'View'"),
+            QStringLiteral(
+                "INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
+                "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 1 "
+                "FROM DB_Users u, DB_Tables t, DB_Table_Actions a "
+                "WHERE u.DB_User_Name = ? AND t.DB_Table_Name = ? AND a.DB_Table_Action_Name <> 'View'"),
             { m_loginName.toLower(), table });
     }
 }
@@ -237,9 +235,10 @@ void DatabaseTest::permitLoginActions(const QStringList& actions)
     if (!loggedOnAsLogin())
         return;
     for (const QString& action : actions) {
-        owner().executeStatement(QStringLiteral("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID, DB_Permission) "
-                                                "SELECT u.DB_User_ID, a.DB_Action_ID, 1 FROM DB_Users u, DB_Actions a "
-                                                "WHERE u.DB_User_Name = ? AND a.DB_Action_Name = ?"),
+        owner().executeStatement(
+            QStringLiteral("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID, DB_Permission) "
+                           "SELECT u.DB_User_ID, a.DB_Action_ID, 1 FROM DB_Users u, DB_Actions a "
+                           "WHERE u.DB_User_Name = ? AND a.DB_Action_Name = ?"),
             { m_loginName.toLower(), action });
     }
 }
@@ -249,9 +248,10 @@ void DatabaseTest::permitLoginReports(const QStringList& reports)
     if (!loggedOnAsLogin())
         return;
     for (const QString& report : reports) {
-        owner().executeStatement(QStringLiteral("INSERT INTO DB_Report_Permissions (DB_User_ID, DB_Report_ID, DB_Permission) "
-                                                "SELECT u.DB_User_ID, r.DB_Report_ID, 1 FROM DB_Users u, DB_Reports r "
-                                                "WHERE u.DB_User_Name = ? AND r.DB_Report_Name = ?"),
+        owner().executeStatement(
+            QStringLiteral("INSERT INTO DB_Report_Permissions (DB_User_ID, DB_Report_ID, DB_Permission) "
+                           "SELECT u.DB_User_ID, r.DB_Report_ID, 1 FROM DB_Users u, DB_Reports r "
+                           "WHERE u.DB_User_Name = ? AND r.DB_Report_Name = ?"),
             { m_loginName.toLower(), report });
     }
 }
