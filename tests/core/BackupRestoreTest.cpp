@@ -76,7 +76,8 @@ struct Places {
         command.replace(QStringLiteral("/srv/backup/"), folder + QLatin1Char('/'))
             .replace(QStringLiteral("/media/backup/"), folder + QLatin1Char('/'));
         // The restore names the database it replaces last.
-        if (command.contains(QStringLiteral("--restore-database")) && command.endsWith(QStringLiteral(" Bramblecot.db")))
+        if (command.contains(QStringLiteral("--restore-database"))
+            && command.endsWith(QStringLiteral(" Bramblecot.db")))
             command = command.chopped(13) + restoredFile;
         command.replace(QStringLiteral("build/Bramblecot/Data/Bramblecot.db"), restoredFile)
             .replace(QStringLiteral("build/Bramblecot/Bramblecot_Main"), kMain)
@@ -732,7 +733,8 @@ TEST(BackingUpAndRestoring, AnEmbeddedRoomComesBackWholeInANewProgramFolder)
     // read (a copy of another night, made by hand) becomes the owner's alone.
     const QString backup = places.put(QStringLiteral("/media/backup/Bramblecot-$(date +%F).db"));
     ASSERT_TRUE(QFile(backup).open(QIODevice::WriteOnly));
-    ASSERT_TRUE(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const CommandRun backedUp = backUpWhileAClerkSaves([&] { return logOn(live, clerk); }, room.wallet,
         [&] { return shell(places.put(page.block(QStringLiteral("--backup-database")))); });
     EXPECT_EQ(backedUp.code, 0) << backedUp.output.toStdString();
@@ -885,8 +887,8 @@ TEST(BackingUpAndRestoring, AStoppedEmbeddedBackupLeavesNothingAndTheCopyAsItWas
         }
         // Part of the room copied, or the copy's file made and the backup at the lock.
         const StoppedBackup backup = stopMidway({ QStringLiteral("--backup-database"), room.path, copy }, copy,
-            stop.signal, stop.waitingForALock ? 0 : 1,
-            stop.waitingForALock ? 300 : 0, [&] { ASSERT_EQ(WriteFileSafely(copy, nightBefore), QString()); });
+            stop.signal, stop.waitingForALock ? 0 : 1, stop.waitingForALock ? 300 : 0,
+            [&] { ASSERT_EQ(WriteFileSafely(copy, nightBefore), QString()); });
         if (holder) {
             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(holder);
@@ -914,8 +916,8 @@ TEST(BackingUpAndRestoring, WhatAKilledBackupLeftGoesWithTheNextAndNothingElse)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString copy = folder.filePath(QStringLiteral("Bramblecot-copy.db"));
-    const StoppedBackup backup = stopMidway(
-        { QStringLiteral("--backup-database"), room.path, copy }, copy, SIGKILL, 1, 0, [&copy] { QFile::remove(copy); });
+    const StoppedBackup backup = stopMidway({ QStringLiteral("--backup-database"), room.path, copy }, copy, SIGKILL, 1,
+        0, [&copy] { QFile::remove(copy); });
     const QString partial = backup.partial;
     ASSERT_GT(QFileInfo(partial).size(), 0) << "the killed backup left part of a copy";
     EXPECT_FALSE(QFileInfo::exists(copy));
@@ -1116,8 +1118,7 @@ TEST(BackingUpAndRestoring, AnEmbeddedRestoreRefusesWhatWouldNotGiveTheRoomBack)
         auto program = DatabaseConnection::open(room.target(), Credentials {});
         const CommandRun run = RunProgram(kMain, { QStringLiteral("--restore-database"), room.backup, path });
         EXPECT_EQ(run.code, 1);
-        EXPECT_TRUE(run.output.startsWith(QStringLiteral("%1 is open in ").arg(path)))
-            << run.output.toStdString();
+        EXPECT_TRUE(run.output.startsWith(QStringLiteral("%1 is open in ").arg(path))) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QStringLiteral("(process %1): close it there, then restore.%2")
                                             .arg(QCoreApplication::applicationPid())
                                             .arg(unchanged)))

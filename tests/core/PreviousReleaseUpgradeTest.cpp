@@ -36,6 +36,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 
 const QString kMain = QStringLiteral(BRAMBLECOT_MAIN_PATH);
@@ -538,14 +540,16 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
 
     // Another client writes there texts that are not UTF-8: psql on a LATIN1 terminal, as a clerk,
     // an é as the one byte 0xE9. The change log copies them.
-    const PsqlSession latin1Clerk(room, made.clerk, QStringLiteral("Pass1word"));
-    const QString item = latin1Clerk.value(QStringLiteral("SELECT MIN(Item_ID) FROM Items"));
-    EXPECT_EQ(latin1Clerk.run(QStringLiteral("UPDATE Items SET Item_Description = E'Left at the caf\\xe9 table' WHERE "
-                                             "Item_ID = %1")
-                                  .arg(item)),
+    auto latin1Clerk = std::make_unique<PsqlSession>(room, made.clerk, QStringLiteral("Pass1word"));
+    const QString item = latin1Clerk->value(QStringLiteral("SELECT MIN(Item_ID) FROM Items"));
+    EXPECT_EQ(latin1Clerk->run(QStringLiteral("UPDATE Items SET Item_Description = E'Left at the caf\\xe9 table' WHERE "
+                                              "Item_ID = %1")
+                                   .arg(item)),
         QString());
-    EXPECT_EQ(latin1Clerk.run(QStringLiteral("UPDATE People SET First_Name = E'Ren\\xe9e' WHERE Last_Name = 'Müller'")),
+    EXPECT_EQ(
+        latin1Clerk->run(QStringLiteral("UPDATE People SET Middle_Name = E'Ren\\xe9e' WHERE Last_Name = 'Müller'")),
         QString());
+    latin1Clerk.reset();
 
     const QString written = PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql);
 
@@ -556,8 +560,8 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString port = qEnvironmentVariable("PGPORT");
-    const QString superuser
-        = QStringLiteral("env -u PGUSER -u PGPASSWORD %2 -h ") + qEnvironmentVariable("PGHOST") + QStringLiteral(" -p ") + port;
+    const QString superuser = QStringLiteral("env -u PGUSER -u PGPASSWORD %2 -h ") + qEnvironmentVariable("PGHOST")
+        + QStringLiteral(" -p ") + port;
     const auto put = [&](QString command, const QString& database) {
         command.replace(QStringLiteral("bramblecot_owner"), made.owner)
             .replace(QStringLiteral("bramblecot_old"), kept)
@@ -579,13 +583,13 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     // The check's findings: table, column, row's key, row's number.
     const auto findings = [](const QString& said) {
         QList<QStringList> found;
-        QRegularExpressionMatchIterator lines
-            = QRegularExpression(QStringLiteral("^(\\w+)\\.(\\w+), (\\w+) (\\d+): \"(.*)\"$"),
-                QRegularExpression::MultilineOption)
-                  .globalMatch(said);
+        QRegularExpressionMatchIterator lines = QRegularExpression(
+            QStringLiteral("^(\\w+)\\.(\\w+), (\\w+) (\\d+): \"(.*)\"$"), QRegularExpression::MultilineOption)
+                                                    .globalMatch(said);
         while (lines.hasNext()) {
             const QRegularExpressionMatch line = lines.next();
-            found << QStringList { line.captured(1), line.captured(2), line.captured(3), line.captured(4), line.captured(5) };
+            found << QStringList { line.captured(1), line.captured(2), line.captured(3), line.captured(4),
+                line.captured(5) };
         }
         return found;
     };
@@ -608,23 +612,30 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     for (const QStringList& text : named)
         tables << text.at(0);
     tables.removeDuplicates();
-    EXPECT_EQ(tables, QStringList({ QStringLiteral("db_change_log"), QStringLiteral("items"), QStringLiteral("people") }));
+    EXPECT_EQ(
+        tables, QStringList({ QStringLiteral("db_change_log"), QStringLiteral("items"), QStringLiteral("people") }));
     EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql), written);
 
-    // Moved as it is (as the page moved it before), every dump of the new database fails to
+    // Moved as it is (as the page moved it before), the tables whose restore does not check the
+    // bytes take them in (the items, the change log), every dump of the new database then fails to
     // restore, and the page's check of a backup says so, where pg_restore -l sees nothing amiss.
     const QString naive = room + QStringLiteral("_naive");
     const ClusterCleanup naiveCopies({ naive, naive + QStringLiteral("_check") }, {});
     const QString roomDump = folder.filePath(QStringLiteral("room.dump"));
-    ownersRun(QStringLiteral("pg_dump"), { QStringLiteral("-d"), room, QStringLiteral("-Fc"), QStringLiteral("-f"), roomDump });
+    ownersRun(QStringLiteral("pg_dump"),
+        { QStringLiteral("-d"), room, QStringLiteral("-Fc"), QStringLiteral("-f"), roomDump });
     ClusterExec({ QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C.UTF-8'")
                       .arg(naive, made.owner) });
-    ownersRun(QStringLiteral("pg_restore"),
-        { QStringLiteral("-d"), naive, QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-            QStringLiteral("--exit-on-error"), roomDump });
-    CommandRun naiveChecked = shell(put(page.block(QStringLiteral("--check-encoding")), naive));
+    RunProgram(QStringLiteral("pg_restore"),
+        owners
+            + QStringList { QStringLiteral("-d"), naive, QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                roomDump },
+        {}, asOwner);
+    const CommandRun naiveChecked = shell(put(page.block(QStringLiteral("--check-encoding")), naive));
     EXPECT_EQ(naiveChecked.code, 1) << naiveChecked.output.toStdString();
-    EXPECT_EQ(findings(naiveChecked.output).size(), named.size()) << naiveChecked.output.toStdString();
+    EXPECT_TRUE(naiveChecked.output.contains(
+        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table\"\n").arg(item)))
+        << naiveChecked.output.toStdString();
     const QString nightsDump = put(QStringLiteral("/srv/backup/bramblecot-2026-12-13.dump"), naive);
     const CommandRun naiveDumped = shell(put(backups.block(QStringLiteral("pg_dump -h")), naive)
                                              .replace(QStringLiteral("$(date +%F)"), QStringLiteral("2026-12-13")));
@@ -632,7 +643,8 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     EXPECT_EQ(QFileInfo(nightsDump).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
         QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(shell(QStringLiteral("pg_restore -l ") + nightsDump).code, 0);
-    const CommandRun naiveBackupChecked = shell(put(backups.block(QStringLiteral("--if-exists bramblecot_check")), naive));
+    const CommandRun naiveBackupChecked
+        = shell(put(backups.block(QStringLiteral("--if-exists bramblecot_check")), naive));
     EXPECT_NE(naiveBackupChecked.code, 0);
     EXPECT_TRUE(naiveBackupChecked.output.contains(QStringLiteral("invalid byte sequence for encoding \"UTF8\"")))
         << naiveBackupChecked.output.toStdString();
@@ -657,9 +669,10 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     }
     logRows.removeDuplicates();
     EXPECT_GE(logRows.size(), 4) << "the clerk's two changes and the owner's two mends, logged with their bytes";
-    const CommandRun logMended = shell(put(page.block(QStringLiteral("DISABLE TRIGGER db_change_log_kept")), room)
-                                           .replace(QStringLiteral("(1208, 1209)"),
-                                               QLatin1Char('(') + logRows.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    const CommandRun logMended
+        = shell(put(page.block(QStringLiteral("DISABLE TRIGGER db_change_log_kept")), room)
+                    .replace(QStringLiteral("(1208, 1209)"),
+                        QLatin1Char('(') + logRows.join(QStringLiteral(", ")) + QLatin1Char(')')));
     EXPECT_EQ(logMended.code, 0) << logMended.output.toStdString();
     checked = shell(checkEncoding);
     EXPECT_EQ(checked.code, 0) << checked.output.toStdString();
@@ -678,7 +691,8 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
         = RoomTables(*ownersConnection(ConnectionTarget { Engine::PostgreSQL, kServer, room }, made.owner, true));
 
     // Then the move.
-    const CommandRun moved = shell(QStringLiteral("set -e\n") + put(page.block(QStringLiteral("createdb -p 5433 -E UTF8")), room));
+    const CommandRun moved
+        = shell(QStringLiteral("set -e\n") + put(page.block(QStringLiteral("createdb -p 5433 -E UTF8")), room));
     ASSERT_EQ(moved.code, 0) << moved.output.toStdString();
     EXPECT_EQ(QFileInfo(folder.filePath(room + QStringLiteral("-move.dump"))).permissions()
             & ~(QFile::ReadUser | QFile::WriteUser),
@@ -687,9 +701,11 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
         = shell(put(page.block(QStringLiteral("for db in")), room)).output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(counted.size(), 2);
     EXPECT_EQ(counted.at(0), counted.at(1));
-    QMap<QString, TableRows> after = RoomTables(
-        *DatabaseConnection::open(target, Credentials { false, made.owner, QStringLiteral("Owner1") }));
-    expectEveryRowKept(before, after, { QStringLiteral("DB_App_Options") });
+    const QMap<QString, TableRows> after
+        = RoomTables(*DatabaseConnection::open(target, Credentials { false, made.owner, QStringLiteral("Owner1") }));
+    QMap<QString, TableRows> underFirstName = after;
+    keptUnderAnotherName(underFirstName, room, made.database);
+    expectEveryRowKept(before, underFirstName, { QStringLiteral("DB_App_Options") });
     EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1"))
                   .value(QStringLiteral("SELECT Item_Description FROM Items WHERE Item_ID = %1").arg(item)),
         QStringLiteral("Left at the café table"));
@@ -702,8 +718,8 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     ASSERT_EQ(dumped.code, 0) << dumped.output.toStdString();
     const CommandRun restoredCopy = shell(put(backups.block(QStringLiteral("--if-exists bramblecot_check")), room));
     ASSERT_EQ(restoredCopy.code, 0) << restoredCopy.output.toStdString();
-    expectEveryRowKept(after,
-        RoomTables(*ownersConnection(ConnectionTarget { Engine::PostgreSQL, kServer, check }, made.owner)));
+    expectEveryRowKept(
+        after, RoomTables(*ownersConnection(ConnectionTarget { Engine::PostgreSQL, kServer, check }, made.owner)));
 
     // A clerk finds the names by their start in either case, and stores one LATIN1 could not hold.
     auto clerk = DatabaseConnection::open(target, Credentials { false, made.clerk, QStringLiteral("Pass1word") });
@@ -715,7 +731,7 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
             names << found.valueAt(row, 1).toString();
         return names;
     };
-    EXPECT_EQ(people(QStringLiteral("MÜ")), QStringList { QStringLiteral("Müller, Åsa") });
+    EXPECT_EQ(people(QStringLiteral("MÜ")), QStringList { QStringLiteral("Müller, Åsa Renée") });
     EXPECT_EQ(people(QStringLiteral("øyvindsen, ø")), QStringList { QStringLiteral("Øyvindsen, Øyvind") });
     clerk->executeStatement(QStringLiteral("INSERT INTO People (Last_Name, First_Name) VALUES (?, ?)"),
         { QStringLiteral("Иванов"), QStringLiteral("Иван") });

@@ -323,8 +323,8 @@ PageSection::PageSection(const QString& heading)
         const QRegularExpressionMatch block = blocks.next();
         QString lines = block.captured(2);
         // A block within a list item is indented with it.
-        lines.replace(
-            QRegularExpression(QStringLiteral("^") + block.captured(1), QRegularExpression::MultilineOption), QString());
+        lines.replace(QRegularExpression(QStringLiteral("^") + block.captured(1), QRegularExpression::MultilineOption),
+            QString());
         m_blocks << lines.trimmed();
     }
 }
