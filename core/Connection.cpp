@@ -79,8 +79,19 @@ std::unique_ptr<DatabaseConnection> DatabaseConnection::open(
 
 std::unique_ptr<DatabaseConnection> DatabaseConnection::openForUpgrade(const ConnectionTarget& target)
 {
+    return openAsOwner(target, false);
+}
+
+std::unique_ptr<DatabaseConnection> DatabaseConnection::openForEncodingCheck(const ConnectionTarget& target)
+{
+    return openAsOwner(target, true);
+}
+
+std::unique_ptr<DatabaseConnection> DatabaseConnection::openAsOwner(const ConnectionTarget& target, bool anyEncoding)
+{
     std::unique_ptr<DatabaseConnection> connection(new DatabaseConnection(target));
     connection->m_upgrading = true;
+    connection->m_anyEncoding = anyEncoding;
     try {
         connection->openEngine();
     } catch (...) {

@@ -60,6 +60,9 @@ public:
     // account that owns its file, logged on as itself whether or not it is a log-in of the file (to
     // give a room that lost its administrators one again); a file that does not exist is refused.
     static std::unique_ptr<DatabaseConnection> openForUpgrade(const ConnectionTarget& target);
+    // Opens a server database as openForUpgrade does, whatever its encoding: for the check of its
+    // texts before it moves to UTF8 (TextsNotUtf8), which reads and changes nothing else.
+    static std::unique_ptr<DatabaseConnection> openForEncodingCheck(const ConnectionTarget& target);
     // The server's client takes a trusted log-on's log-in and password from the environment too
     // (PGUSER, PGPASSWORD, a service of PGSERVICE): the administration commands log on so, as the
     // schema owner. A program started for a clerk forgets them first, so its trusted log-on is the
@@ -177,6 +180,7 @@ private:
     };
 
     DatabaseConnection(const ConnectionTarget& target);
+    static std::unique_ptr<DatabaseConnection> openAsOwner(const ConnectionTarget& target, bool anyEncoding);
     void openEngine();
     void reopen();
     // A log-in is a user of a database while a user row names it: without one the log-on is
@@ -244,6 +248,7 @@ private:
     QString m_hostName;
     QString m_databaseCode;
     bool m_upgrading = false;
+    bool m_anyEncoding = false;
     int m_depth = 0;
     bool m_doomed = false;
     bool m_engineTransaction = false;

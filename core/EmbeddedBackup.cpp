@@ -2,6 +2,7 @@
 
 #include "core/AppInfo.h"
 #include "core/Connection.h"
+#include "core/LockedRecords.h"
 #include "core/SafeFiles.h"
 #include "core/Schema.h"
 #include "core/TextStarts.h"
@@ -18,7 +19,9 @@
 #include <memory>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -268,6 +271,102 @@ Handle copyPages(sqlite3* source, const SourceFile& file, const QString& tempora
     }
 }
 
+// Copies the database file at `source` into `temporary` (copyPages) and checks the copy there,
+// reporting it under `named`, the name it is to take. "" when the copy is whole and sound (`made`
+// then holds its check), else the sentence the user reads: a copy that failed in the words of
+// `failed` ("Cannot back up %1: %2", given the source and what the engine said).
+QString copyAndCheck(const QString& source, const QString& temporary, const QString& named,
+    const std::function<bool()>& stopped, bool readAhead, const QString& failed, EmbeddedDatabaseCheck& made)
+{
+    const SourceFile file(source);
+    if (!file.isOpen())
+        return QStringLiteral("Cannot open %1: %2.").arg(source, QString::fromLocal8Bit(std::strerror(errno)));
+    if (readAhead && !file.readAhead(stopped))
+        return QStringLiteral("Stopped.");
+    QString why;
+    const Handle opened = openFile(source, SQLITE_OPEN_READONLY, why);
+    if (!opened)
+        return why;
+    LockWait wait { &stopped, {} };
+    sqlite3_busy_handler(opened.get(), &waitForLock, &wait);
+    const Handle copied = copyPages(opened.get(), file, temporary, stopped, why);
+    if (!copied)
+        return failed.arg(source, why);
+    // The check reads the copy alone: the clerks save meanwhile.
+    sqlite3_progress_handler(copied.get(), 1000, &stopWhenAsked, &wait);
+    made = checkOpened(copied.get(), named);
+    return made.sound ? QString() : made.summary;
+}
+
+// The other processes of this computer that hold the file open, "Bramblecot_Main (process 4321)":
+// the program keeps its database open from log-on to its end, whether or not it is saving. Only the
+// account's own processes can be seen, and only they can open a file that is the account's alone.
+QStringList processesHolding(const QString& path)
+{
+    struct stat file { };
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0)
+        return {};
+    QStringList holders;
+    const pid_t self = ::getpid();
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return holders;
+    while (const dirent* process = ::readdir(processes)) {
+        char* end = nullptr;
+        const long id = std::strtol(process->d_name, &end, 10);
+        if (id <= 0 || *end != '\0' || id == self)
+            continue;
+        const QByteArray descriptors = QByteArrayLiteral("/proc/") + process->d_name + "/fd";
+        DIR* open = ::opendir(descriptors.constData());
+        if (!open)
+            continue;
+        while (const dirent* descriptor = ::readdir(open)) {
+            struct stat held { };
+            if (descriptor->d_name[0] != '.' && ::stat((descriptors + '/' + descriptor->d_name).constData(), &held) == 0
+                && held.st_dev == file.st_dev && held.st_ino == file.st_ino) {
+                const QString program = ProgramOfProcess(id);
+                holders << QStringLiteral("%1 (process %2)")
+                               .arg(program.isEmpty() ? QStringLiteral("a program") : program)
+                               .arg(id);
+                break;
+            }
+        }
+        ::closedir(open);
+    }
+    ::closedir(processes);
+    return holders;
+}
+
+// The database as its engine leaves it for the next connection, locked against every other one
+// until the handle closes: the journal of a unit of work that was cut off (a program killed while
+// it saved) rolled back into this file, the file it belongs to, and a write-ahead log checkpointed
+// into it and removed (its journal mode made a rollback journal's). Nothing is written. None, with
+// `why` and `code` set, when the engine cannot.
+Handle settled(const QString& path, LockWait& wait, QString& why, int& code)
+{
+    Handle room = openFile(path, SQLITE_OPEN_READWRITE, why);
+    if (!room) {
+        code = SQLITE_CANTOPEN;
+        return nullptr;
+    }
+    sqlite3_busy_handler(room.get(), &waitForLock, &wait);
+    for (const char* step : { "PRAGMA journal_mode = DELETE", "BEGIN EXCLUSIVE" }) {
+        if (sqlite3_exec(room.get(), step, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            code = sqlite3_errcode(room.get());
+            why = QString::fromUtf8(sqlite3_errmsg(room.get()));
+            return nullptr;
+        }
+    }
+    return room;
+}
+
+// What lies beside a database file for its engine: the rollback journal, the write-ahead log and
+// its index.
+QStringList sideFiles(const QString& path)
+{
+    return { path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm") };
+}
+
 } // namespace
 
 QString EmbeddedDatabasePath(const QString& name)
@@ -297,24 +396,7 @@ EmbeddedDatabaseCheck BackUpEmbeddedDatabase(
         return { false, QStringLiteral("Cannot back up %1 onto itself.").arg(path) };
     EmbeddedDatabaseCheck made;
     const QString failure = ReplaceFileSafely(copy, [&](const QString& temporary) -> QString {
-        const SourceFile file(path);
-        if (!file.isOpen())
-            return QStringLiteral("Cannot open %1: %2.").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-        if (!file.readAhead(stopped))
-            return QStringLiteral("Stopped.");
-        QString why;
-        const Handle source = openFile(path, SQLITE_OPEN_READONLY, why);
-        if (!source)
-            return why;
-        LockWait wait { &stopped, {} };
-        sqlite3_busy_handler(source.get(), &waitForLock, &wait);
-        const Handle copied = copyPages(source.get(), file, temporary, stopped, why);
-        if (!copied)
-            return QStringLiteral("Cannot back up %1: %2").arg(path, why);
-        // The check reads the copy alone: the clerks save meanwhile.
-        sqlite3_progress_handler(copied.get(), 1000, &stopWhenAsked, &wait);
-        made = checkOpened(copied.get(), copy);
-        return made.sound ? QString() : made.summary;
+        return copyAndCheck(path, temporary, copy, stopped, true, QStringLiteral("Cannot back up %1: %2"), made);
     });
     if (failure.isEmpty())
         return made;
@@ -322,5 +404,68 @@ EmbeddedDatabaseCheck BackUpEmbeddedDatabase(
         return { false,
             QStringLiteral("The backup of %1 was stopped before its copy was whole; %2 was not changed.")
                 .arg(path, copy) };
+    return { false, failure };
+}
+
+EmbeddedDatabaseCheck RestoreEmbeddedDatabase(
+    const QString& backup, const QString& database, const std::function<bool()>& stopped)
+{
+    const QString path = EmbeddedDatabasePath(database);
+    const QString unchanged = QStringLiteral(" %1 was not changed.").arg(path);
+    struct stat room { };
+    const bool exists = ::lstat(QFile::encodeName(path).constData(), &room) == 0;
+    if (exists && (!S_ISREG(room.st_mode) || room.st_uid != ::geteuid()))
+        return { false,
+            QStringLiteral("Only the account that owns the database file \"%1\" may restore it.").arg(path) };
+    struct stat copy { };
+    const bool itself = QFileInfo(backup).absoluteFilePath() == QFileInfo(path).absoluteFilePath()
+        || (exists && ::stat(QFile::encodeName(backup).constData(), &copy) == 0 && copy.st_dev == room.st_dev
+            && copy.st_ino == room.st_ino);
+    if (itself)
+        return { false, QStringLiteral("Cannot restore %1 onto itself.").arg(path) };
+    if (const EmbeddedDatabaseCheck checked = CheckEmbeddedDatabase(backup); !checked.sound)
+        return { false, checked.summary + unchanged };
+    const auto openElsewhere = [&path, &unchanged](const QStringList& holders) {
+        return QStringLiteral("%1 is open in %2: close it there, then restore.%3")
+            .arg(path, holders.join(QStringLiteral(", ")), unchanged);
+    };
+    if (const QStringList holders = processesHolding(path); !holders.isEmpty())
+        return { false, openElsewhere(holders) };
+
+    EmbeddedDatabaseCheck made;
+    LockWait wait { &stopped, {} };
+    Handle old;
+    const QString failure = ReplaceFileSafely(path, [&](const QString& temporary) -> QString {
+        if (const QString why
+            = copyAndCheck(backup, temporary, path, stopped, false, QStringLiteral("Cannot restore from %1: %2"), made);
+            !why.isEmpty())
+            return why;
+        if (exists) {
+            QString why;
+            int code = SQLITE_OK;
+            old = settled(path, wait, why, code);
+            // A file the engine does not take for a database has nothing of its own to roll back.
+            if (!old && code != SQLITE_NOTADB && code != SQLITE_CORRUPT)
+                return isStopped(stopped) ? QStringLiteral("Stopped.")
+                                          : QStringLiteral("Cannot restore %1: %2.%3").arg(path, why, unchanged);
+        }
+        // Nobody else has the old file open, nor can until it has been replaced: a program that
+        // opens it meanwhile waits for its lock, then finds the restored file in its place.
+        if (const QStringList holders = processesHolding(path); !holders.isEmpty())
+            return openElsewhere(holders);
+        // Settled, the old file has nothing beside it; what a file the engine could not read left
+        // there would otherwise be rolled into the restored one.
+        for (const QString& side : sideFiles(path))
+            QFile::remove(side);
+        return isStopped(stopped) ? QStringLiteral("Stopped.") : QString();
+    });
+    old.reset();
+    if (failure.isEmpty()) {
+        made.summary = QStringLiteral("%1 was restored from %2: %3")
+                           .arg(path, backup, made.summary.mid(path.size() + QStringLiteral(" is sound: ").size()));
+        return made;
+    }
+    if (isStopped(stopped))
+        return { false, QStringLiteral("The restore of %1 was stopped before it was whole;%2").arg(path, unchanged) };
     return { false, failure };
 }

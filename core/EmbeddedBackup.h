@@ -36,3 +36,18 @@ EmbeddedDatabaseCheck CheckEmbeddedDatabase(const QString& path);
 // made, else not sound with the sentence the user reads.
 EmbeddedDatabaseCheck BackUpEmbeddedDatabase(
     const QString& database, const QString& copy, const std::function<bool()>& stopped = {});
+
+// Puts a backup in the place of the database (EmbeddedDatabasePath), run by the account that owns
+// the database file. The backup must pass CheckEmbeddedDatabase and must not be the database itself
+// (the same path or the same file under another name); nothing may hold the database open (the
+// program, another copy's backup, any process of the account: named in the refusal). The backup's
+// pages are copied beside the database under ReplaceFileSafely's marked, locked name and checked
+// there; only then is the database settled through the engine (a journal that a unit of work cut off
+// left, a write-ahead log, rolled into the file they belong to, the old file locked and its journal
+// mode made a rollback journal's), so nothing that lay beside the old file is ever rolled into the
+// restored one, and the checked copy renamed into its place, owner-only. A database that does not
+// exist yet is made so. Anything that fails, `stopped` answering true included, leaves the database
+// as it was and nothing beside it. The restored database's check, else not sound with the sentence
+// the user reads.
+EmbeddedDatabaseCheck RestoreEmbeddedDatabase(
+    const QString& backup, const QString& database, const std::function<bool()>& stopped = {});

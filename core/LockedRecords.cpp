@@ -68,15 +68,15 @@ bool setMark(const QString& path, qint64 second, short type)
     return ::fcntl(descriptor, F_SETLK, &mark) == 0;
 }
 
-QString programOf(qlonglong process)
+} // namespace
+
+QString ProgramOfProcess(qlonglong process)
 {
     QFile comm(QStringLiteral("/proc/%1/comm").arg(process));
     if (!comm.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLocal8Bit(comm.read(64)).trimmed();
 }
-
-} // namespace
 
 qint64 MarkUnitStart(const QString& path, qint64 secondsSinceEpoch)
 {
@@ -131,7 +131,7 @@ std::optional<LockHolder> FileLockHolder(const QString& path)
     const std::optional<qlonglong> holder = writer ? writer : reader;
     if (!holder)
         return std::nullopt;
-    const QString program = programOf(*holder);
+    const QString program = ProgramOfProcess(*holder);
     return LockHolder { (program.isEmpty() ? QStringLiteral("a program") : program)
             + QStringLiteral(" (process %1) on this computer").arg(*holder),
         marks.contains(*holder) ? QDateTime::fromSecsSinceEpoch(static_cast<qint64>(marks.value(*holder)))

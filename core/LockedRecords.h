@@ -35,3 +35,7 @@ std::optional<LockHolder> FileLockHolder(const QString& path);
 qint64 MarkUnitStart(const QString& path, qint64 secondsSinceEpoch);
 // Removes the mark of the unit that began at that second.
 void ClearUnitStart(const QString& path, qint64 secondsSinceEpoch);
+
+// The name of a running process's program on this computer (its command name, as `ps` shows it);
+// "" when it is gone or cannot be read.
+QString ProgramOfProcess(qlonglong process);

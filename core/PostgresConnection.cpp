@@ -87,7 +87,8 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
         "false), current_setting('server_encoding')"));
     m_loginName = facts.valueAt(0, 0).toString();
     m_databaseCode = facts.valueAt(0, 1).toString();
-    refuseOtherEncodings(facts.valueAt(0, 4).toString());
+    if (!m_anyEncoding)
+        refuseOtherEncodings(facts.valueAt(0, 4).toString());
     const bool schemaOwner = facts.valueAt(0, 2).toBool();
     if (!schemaOwner && !facts.valueAt(0, 3).toBool())
         refuseLogInWithoutUser();
@@ -125,8 +126,9 @@ void DatabaseConnection::refuseOtherEncodings(const QString& encoding) const
     RefuseCommand(Engine::PostgreSQL,
         QStringLiteral("The database %1 is in the %2 encoding; the program needs a UTF8 database, which holds "
                        "every letter of every name. The schema owner moves it to UTF8 as docs/ADMINISTRATION.md, "
-                       "\"Moving a database to UTF8\", says: dump it, make a new database with createdb -E UTF8 -T "
-                       "template0, restore the dump into it and run Bramblecot_Main --upgrade-schema.")
+                       "\"Moving a database to UTF8\", says: mend the texts Bramblecot_Main --check-encoding names, "
+                       "dump it, make a new database with createdb -E UTF8 -T template0, restore the dump into it "
+                       "and run Bramblecot_Main --upgrade-schema.")
             .arg(m_databaseCode, encoding),
         ErrProviderFailure);
 }

@@ -203,6 +203,9 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
                 Engine::SQLite, QStringLiteral("Cannot create database \"%1\". %2").arg(path, why), ErrProviderFailure);
     }
 
+    // The file the name gives as the engine opens it: a restore may put another in its place.
+    struct stat named { };
+    ::stat(QFile::encodeName(path).constData(), &named);
     m_db = QSqlDatabase::addDatabase(QString::fromLatin1(FactsOf(Engine::SQLite).driver), m_connectionName);
     QSqlDatabase& db = m_db;
     db.setDatabaseName(path);
@@ -228,6 +231,17 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
     sqlite3_busy_timeout(m_sqlite->handle, LockWaitSeconds * 1000);
     sqlite3_progress_handler(m_sqlite->handle, 5000, &progressHandler, m_sqlite.get());
     executeStatement(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A restore locks the old file until the restored one has its name: a first read that waited for
+    // it has read the old file, which nobody uses any more.
+    executeStatement(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"));
+    struct stat now { };
+    if (::stat(QFile::encodeName(path).constData(), &now) != 0 || now.st_dev != named.st_dev
+        || now.st_ino != named.st_ino)
+        RefuseCommand(Engine::SQLite,
+            QStringLiteral("The database file \"%1\" was replaced (restored) while it was being opened; open it "
+                           "again.")
+                .arg(path),
+            ErrProviderFailure);
 
     try {
         if (isNew) {

@@ -18,6 +18,7 @@
 #include "administration/Administration.h"
 #include "reference_tables/ReferenceTables.h"
 #include "core/Schema.h"
+#include "core/TextsNotUtf8.h"
 #include "main_window/ViewerWindows.h"
 #include "main_window/frmMain.h"
 #include "apps/ProgramWindows.h"
@@ -72,6 +73,29 @@ static int runTask(const char* failure, const std::function<void()>& task)
     return 1;
 }
 
+// Finds the texts of a PostgreSQL database that are not UTF-8, whatever its encoding, before it
+// moves to UTF8; run by the schema owner. Exit code 0 when there are none.
+static int checkEncoding(const QString& server, const QString& database)
+{
+    bool clean = false;
+    const int code = runTask("Cannot check the texts: ", [&] {
+        auto connection = DatabaseConnection::openForEncodingCheck({ Engine::PostgreSQL, server, database });
+        const std::vector<TextNotUtf8> found = TextsNotUtf8(*connection);
+        QTextStream out(stdout);
+        for (const TextNotUtf8& text : found)
+            out << text.table << "." << text.column << ", " << text.row << ": \"" << text.shown << "\"\n";
+        clean = found.empty();
+        if (clean)
+            out << "Every text of " << database << " is UTF-8.\n";
+        else
+            out << found.size() << (found.size() == 1 ? " text of " : " texts of ") << database
+                << (found.size() == 1 ? " is" : " are")
+                << " not UTF-8; nothing was changed. Mend each as docs/ADMINISTRATION.md, \"Moving a database to "
+                   "UTF8\", says, then check again.\n";
+    });
+    return code == 0 && clean ? 0 : 1;
+}
+
 // Loads the reference rows and the sample records into an embedded database (created when it does
 // not exist yet), for trying the program out.
 static int loadSampleData(const QString& database)
@@ -88,10 +112,10 @@ static volatile sig_atomic_t g_stopSignal = 0;
 
 extern "C" void noteStopSignal(int signal) { g_stopSignal = signal; }
 
-// Copies an embedded database whole while the program may be saving to it, and checks the copy.
-// Stopped by a signal, it removes what it made beside the copy, leaves the copy as it was, and then
-// ends as the signal ends a program, so whoever sent it sees it did.
-static int backUpDatabase(const QString& database, const QString& copy)
+// Runs a task on an embedded database's file that a signal may stop (Ctrl-C, kill, a closed
+// terminal): the task removes what it made beside the file and leaves the file as it was; the
+// program then ends as the signal ends a program, so whoever sent it sees it did.
+static int runStoppable(const std::function<EmbeddedDatabaseCheck(const std::function<bool()>& stopped)>& task)
 {
     struct sigaction stop { };
     stop.sa_handler = noteStopSignal;
@@ -100,7 +124,7 @@ static int backUpDatabase(const QString& database, const QString& copy)
     for (const int signal : { SIGINT, SIGTERM, SIGHUP })
         sigaction(signal, &stop, nullptr);
     const int code = runTask("", [&] {
-        const EmbeddedDatabaseCheck made = BackUpEmbeddedDatabase(database, copy, [] { return g_stopSignal != 0; });
+        const EmbeddedDatabaseCheck made = task([] { return g_stopSignal != 0; });
         if (!made.sound)
             throw AppError(ErrToReport, made.summary);
         QTextStream(stdout) << made.summary << "\n";
@@ -110,6 +134,21 @@ static int backUpDatabase(const QString& database, const QString& copy)
         std::raise(signal);
     }
     return code;
+}
+
+// Copies an embedded database whole while the program may be saving to it, and checks the copy.
+static int backUpDatabase(const QString& database, const QString& copy)
+{
+    return runStoppable(
+        [&](const std::function<bool()>& stopped) { return BackUpEmbeddedDatabase(database, copy, stopped); });
+}
+
+// Puts a backup in the place of an embedded database that no program has open; run by the account
+// that owns the file.
+static int restoreDatabase(const QString& backup, const QString& database)
+{
+    return runStoppable(
+        [&](const std::function<bool()>& stopped) { return RestoreEmbeddedDatabase(backup, database, stopped); });
 }
 
 // Checks a copy of an embedded database (or the database itself) without changing it: exit code 0
@@ -209,9 +248,10 @@ static bool isAdministrationCommand(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--upgrade-schema" || argument == "--create-login" || argument == "--add-user"
-            || argument == "--make-administrator" || argument == "--load-sample-data" || argument == "--backup-database"
-            || argument == "--check-database" || argument == "--help" || argument == "-h")
+        if (argument == "--upgrade-schema" || argument == "--check-encoding" || argument == "--create-login"
+            || argument == "--add-user" || argument == "--make-administrator" || argument == "--load-sample-data"
+            || argument == "--backup-database" || argument == "--restore-database" || argument == "--check-database"
+            || argument == "--help" || argument == "-h")
             return true;
     }
     return false;
@@ -231,7 +271,10 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption upgrade(QStringLiteral("upgrade-schema"),
-                               QStringLiteral("Bring the schema of a PostgreSQL database up to date (run as its owner): SERVER DATABASE."));
+        QStringLiteral("Bring the schema of a PostgreSQL database up to date (run as its owner): SERVER DATABASE."));
+    QCommandLineOption checkEncodingOption(QStringLiteral("check-encoding"),
+        QStringLiteral("Name every text of a PostgreSQL database that is not UTF-8, whatever its encoding, before it "
+                       "moves to UTF8 (run as its owner): SERVER DATABASE."));
     QCommandLineOption createLoginOption(QStringLiteral("create-login"),
                                          QStringLiteral("Add a password log-in to an embedded database (run by one of its "
                                                         "administrators): DATABASE LOGIN; the password is read from standard input."));
@@ -254,12 +297,17 @@ int main(int argc, char* argv[])
     QCommandLineOption backupOption(QStringLiteral("backup-database"),
         QStringLiteral("Copy an embedded database whole, also while it is in use, and check the copy: DATABASE "
                        "COPY (the copy owner-only, replacing a file of that name once it is sound)."));
+    QCommandLineOption restoreOption(QStringLiteral("restore-database"),
+        QStringLiteral("Put a backup in the place of an embedded database that no program has open (run by the "
+                       "account that owns its file), once the backup and the restored file are checked: BACKUP "
+                       "DATABASE."));
     QCommandLineOption checkOption(QStringLiteral("check-database"),
         QStringLiteral("Check a copy of an embedded database without changing it: FILE."));
     QCommandLineOption exitAfterFirstPaint(QStringLiteral("exit-after-first-paint"),
                                            QStringLiteral("End right after the main window's first paint (start-up timing)."));
     exitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(upgrade);
+    parser.addOption(checkEncodingOption);
     parser.addOption(createLoginOption);
     parser.addOption(makeAdministratorOption);
     parser.addOption(addUserOption);
@@ -268,6 +316,7 @@ int main(int argc, char* argv[])
     parser.addOption(trustedOption);
     parser.addOption(sampleOption);
     parser.addOption(backupOption);
+    parser.addOption(restoreOption);
     parser.addOption(checkOption);
     parser.addOption(exitAfterFirstPaint);
     parser.addPositionalArgument(QStringLiteral("arguments"), QStringLiteral("The option's arguments."));
@@ -282,6 +331,8 @@ int main(int argc, char* argv[])
     };
     if (parser.isSet(upgrade))
         return taken(2, "--upgrade-schema SERVER DATABASE") ? upgradeSchema(arguments.at(0), arguments.at(1)) : 2;
+    if (parser.isSet(checkEncodingOption))
+        return taken(2, "--check-encoding SERVER DATABASE") ? checkEncoding(arguments.at(0), arguments.at(1)) : 2;
     if (parser.isSet(createLoginOption))
         return taken(2, "--create-login DATABASE LOGIN [--trusted]")
             ? createLogin(arguments.at(0), arguments.at(1), parser.isSet(trustedOption))
@@ -297,6 +348,8 @@ int main(int argc, char* argv[])
     }
     if (parser.isSet(backupOption))
         return taken(2, "--backup-database DATABASE COPY") ? backUpDatabase(arguments.at(0), arguments.at(1)) : 2;
+    if (parser.isSet(restoreOption))
+        return taken(2, "--restore-database BACKUP DATABASE") ? restoreDatabase(arguments.at(0), arguments.at(1)) : 2;
     if (parser.isSet(checkOption))
         return taken(1, "--check-database FILE") ? checkDatabase(arguments.at(0)) : 2;
     if (parser.isSet(sampleOption))

@@ -38,62 +38,21 @@
 
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kMain = QStringLiteral(BRAMBLECOT_MAIN_PATH);
 
-// The section's commands: its shell blocks and the commands it gives within its sentences.
-class BackupSection {
+// docs/ADMINISTRATION.md's section on backups.
+class BackupSection : public PageSection {
 public:
     BackupSection()
+        : PageSection(QStringLiteral("## Backing up and restoring"))
     {
-        QFile page(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/docs/ADMINISTRATION.md"));
-        if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
-            return;
-        const QString text = QString::fromUtf8(page.readAll());
-        const qsizetype start = text.indexOf(QStringLiteral("\n## Backing up and restoring"));
-        if (start < 0)
-            return;
-        const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
-        m_text = text.mid(start, end < 0 ? -1 : end - start);
-        QRegularExpressionMatchIterator blocks = QRegularExpression(QStringLiteral("^( *)```sh\\n(.*?)^ *```"),
-            QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption)
-                                                     .globalMatch(m_text);
-        while (blocks.hasNext()) {
-            const QRegularExpressionMatch block = blocks.next();
-            QString lines = block.captured(2);
-            // A block within a list item is indented with it.
-            lines.replace(
-                QRegularExpression(QStringLiteral("^") + block.captured(1), QRegularExpression::MultilineOption),
-                QString());
-            m_blocks << lines.trimmed();
-        }
     }
-
-    // The block that holds the words; "" (and a failure) when none does.
-    QString block(const QString& words) const
-    {
-        for (const QString& block : m_blocks) {
-            if (block.contains(words))
-                return block;
-        }
-        ADD_FAILURE() << "the section shows no command with " << words.toStdString();
-        return {};
-    }
-    // A command the section gives within a sentence, `like this`, starting with the words.
-    QString inSentence(const QString& start) const
-    {
-        const QRegularExpressionMatch command
-            = QRegularExpression(QStringLiteral("`(%1[^`]*)`").arg(QRegularExpression::escape(start))).match(m_text);
-        if (!command.hasMatch())
-            ADD_FAILURE() << "the section gives no command " << start.toStdString();
-        return command.captured(1).simplified();
-    }
-
-private:
-    QString m_text;
-    QStringList m_blocks;
 };
 
 // The section's placeholders and the test's own: its servers (db.example is the first, db2.example
@@ -116,12 +75,20 @@ struct Places {
         command.replace(QStringLiteral("$(date +%F)"), today).replace(QStringLiteral("2026-12-13"), today);
         command.replace(QStringLiteral("/srv/backup/"), folder + QLatin1Char('/'))
             .replace(QStringLiteral("/media/backup/"), folder + QLatin1Char('/'));
+        // The restore names the database it replaces last.
+        if (command.contains(QStringLiteral("--restore-database"))
+            && command.endsWith(QStringLiteral(" Bramblecot.db")))
+            command = command.chopped(13) + restoredFile;
         command.replace(QStringLiteral("build/Bramblecot/Data/Bramblecot.db"), restoredFile)
             .replace(QStringLiteral("build/Bramblecot/Bramblecot_Main"), kMain)
             .replace(QStringLiteral("$M "), kMain + QLatin1Char(' '))
             .replace(QStringLiteral(" Bramblecot.db "), QLatin1Char(' ') + liveFile + QLatin1Char(' '));
         // The server's account connects to the database of its own name unless told another.
         command
+            .replace(QStringLiteral("sudo -u postgres createdb -p 5433"),
+                QStringLiteral("env -u PGUSER -u PGPASSWORD createdb -h %1 -p %2").arg(firstSocket).arg(firstPort))
+            .replace(QStringLiteral("sudo -u postgres dropdb -p 5433"),
+                QStringLiteral("env -u PGUSER -u PGPASSWORD dropdb -h %1 -p %2").arg(firstSocket).arg(firstPort))
             .replace(QStringLiteral("sudo -u postgres psql -p 5433 -f"),
                 QStringLiteral("psql -h %1 -p %2 -d postgres -f").arg(newSocket).arg(newPort))
             .replace(QStringLiteral("sudo -u postgres psql -p 5433"),
@@ -493,15 +460,11 @@ TEST_F(BackingUpAServerRoom, TheMonthlyCheckTellsAGoodBackupFromAStaleOne)
             .replace(QStringLiteral(" -d %1 ").arg(database), QStringLiteral(" -d %1 ").arg(name))
             .replace(nightsDump, file);
     };
-    // The copy made by the superuser, as in step 1, and the dump restored into it.
-    const auto restoreAsCheck = [&](const QString& file) {
-        run(QStringLiteral("createdb -h %1 -p %2 -O %3 %4")
-                .arg(places.firstSocket)
-                .arg(places.firstPort)
-                .arg(owner, check),
-            false);
-        run(pageCommand(QStringLiteral("pg_restore -h db2"), check, file));
+    // The page's check of a dump: the scratch copy made by the superuser, the dump restored into it.
+    const auto dumpCheck = [&](const QString& file) {
+        return places.put(page.block(QStringLiteral("--if-exists bramblecot_check"))).replace(nightsDump, file);
     };
+    const auto restoreAsCheck = [&](const QString& file) { run(dumpCheck(file)); };
     // Restored as the copy, the page's two lines (the room's, the copy's), and the copy removed.
     const auto checkOf = [&](const QString& file) -> QStringList {
         restoreAsCheck(file);
@@ -529,6 +492,24 @@ TEST_F(BackingUpAServerRoom, TheMonthlyCheckTellsAGoodBackupFromAStaleOne)
     ASSERT_EQ(good.size(), 2) << good.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(good.at(1), good.at(0));
     EXPECT_GT(good.at(0).section(QLatin1Char('|'), 0, 0).toInt(), 0);
+    EXPECT_EQ(QFileInfo(nightsDump).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadOwner | QFile::WriteOwner)
+        << "only its owner reads the dump";
+
+    // A dump cut short, whose list pg_restore still reads, is no backup: the check restores it.
+    const QString cut = folder.filePath(QStringLiteral("cut.dump"));
+    {
+        QFile whole(nightsDump);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile part(cut);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write(bytes.left(bytes.size() * 9 / 10));
+    }
+    EXPECT_EQ(shell(QStringLiteral("pg_restore -l ") + cut).code, 0);
+    const CommandRun cutChecked = shell(dumpCheck(cut), owner, ownerPassword);
+    EXPECT_NE(cutChecked.code, 0) << cutChecked.output.toStdString();
+    ClusterExec({ QStringLiteral("DROP DATABASE IF EXISTS %1").arg(check) });
 
     // A later dump of a database the room has left (the night's room, as a backup job still
     // pointed at the old server dumps it): newer than the clerk's save since, which it lacks.
@@ -669,20 +650,20 @@ struct StoppedBackup {
     qint64 endedAfterMs = -1; // from the signal to its end
 };
 
-// Runs the backup into `copy` and sends it the signal once what it makes beside the copy holds
-// `bytes` (and `settleMs` later). The signal can come too late, the copy already whole and in
-// place: the backup then runs again after `reset`, a few times at most.
-StoppedBackup stopMidway(const QString& database, const QString& copy, int signal, qint64 bytes, unsigned long settleMs,
-    const std::function<void()>& reset)
+// Runs the command (a backup, a restore) that writes `target` and sends it the signal once what it
+// makes beside the target holds `bytes` (and `settleMs` later). The signal can come too late, the
+// file already whole and in place: the command then runs again after `reset`, a few times at most.
+StoppedBackup stopMidway(const QStringList& arguments, const QString& target, int signal, qint64 bytes,
+    unsigned long settleMs, const std::function<void()>& reset)
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         StoppedBackup stopped { std::make_unique<QProcess>(), {}, -1 };
         QProcess& backup = *stopped.process;
         backup.setProcessChannelMode(QProcess::MergedChannels);
-        backup.start(kMain, { QStringLiteral("--backup-database"), database, copy });
+        backup.start(kMain, arguments);
         if (!backup.waitForStarted(30000))
             break;
-        stopped.partial = partialCopy(backup, copy, bytes);
+        stopped.partial = partialCopy(backup, target, bytes);
         if (!stopped.partial.isEmpty()) {
             QThread::msleep(settleMs);
             ::kill(static_cast<pid_t>(backup.processId()), signal);
@@ -697,7 +678,7 @@ StoppedBackup stopMidway(const QString& database, const QString& copy, int signa
         }
         return stopped;
     }
-    ADD_FAILURE() << "every backup was whole before the signal reached it";
+    ADD_FAILURE() << "every run was whole before the signal reached it";
     return {};
 }
 
@@ -748,13 +729,17 @@ TEST(BackingUpAndRestoring, AnEmbeddedRoomComesBackWholeInANewProgramFolder)
     };
     const RoomAtWork room = putToWork(*ownerSession, *logOn(live, admin), *logOn(live, clerk), refused, removed);
 
-    // The backup, while a clerk keeps saving, then its check.
+    // The backup, while a clerk keeps saving, then its check. A file of its name that others could
+    // read (a copy of another night, made by hand) becomes the owner's alone.
+    const QString backup = places.put(QStringLiteral("/media/backup/Bramblecot-$(date +%F).db"));
+    ASSERT_TRUE(QFile(backup).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(
+        QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const CommandRun backedUp = backUpWhileAClerkSaves([&] { return logOn(live, clerk); }, room.wallet,
         [&] { return shell(places.put(page.block(QStringLiteral("--backup-database")))); });
     EXPECT_EQ(backedUp.code, 0) << backedUp.output.toStdString();
     EXPECT_TRUE(backedUp.output.contains(QStringLiteral(" is sound: schema version %1, ").arg(LatestSchemaVersion())))
         << backedUp.output.toStdString();
-    const QString backup = places.put(QStringLiteral("/media/backup/Bramblecot-$(date +%F).db"));
     EXPECT_EQ(
         QFileInfo(backup).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
         QFile::Permissions())
@@ -765,8 +750,10 @@ TEST(BackingUpAndRestoring, AnEmbeddedRoomComesBackWholeInANewProgramFolder)
     const QMap<QString, QStringList> before = RoomRows(*ownerSession);
 
     // Restored as the page says, into a new program folder's Data/, and opened there.
-    const CommandRun restored = shell(places.put(page.block(QStringLiteral("install -m 600"))));
+    const CommandRun restored = shell(places.put(page.block(QStringLiteral("--restore-database"))));
     ASSERT_EQ(restored.code, 0) << restored.output.toStdString();
+    EXPECT_EQ(QFileInfo(places.restoredFile).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadOwner | QFile::WriteOwner);
     auto restoredOwner = DatabaseConnection::open(restoredRoom, Credentials {});
     expectTheRoomAtTheBackup(before, RoomRows(*restoredOwner));
 
@@ -899,8 +886,9 @@ TEST(BackingUpAndRestoring, AStoppedEmbeddedBackupLeavesNothingAndTheCopyAsItWas
             ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         }
         // Part of the room copied, or the copy's file made and the backup at the lock.
-        const StoppedBackup backup = stopMidway(room.path, copy, stop.signal, stop.waitingForALock ? 0 : 1,
-            stop.waitingForALock ? 300 : 0, [&] { ASSERT_EQ(WriteFileSafely(copy, nightBefore), QString()); });
+        const StoppedBackup backup = stopMidway({ QStringLiteral("--backup-database"), room.path, copy }, copy,
+            stop.signal, stop.waitingForALock ? 0 : 1, stop.waitingForALock ? 300 : 0,
+            [&] { ASSERT_EQ(WriteFileSafely(copy, nightBefore), QString()); });
         if (holder) {
             sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(holder);
@@ -928,7 +916,8 @@ TEST(BackingUpAndRestoring, WhatAKilledBackupLeftGoesWithTheNextAndNothingElse)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString copy = folder.filePath(QStringLiteral("Bramblecot-copy.db"));
-    const StoppedBackup backup = stopMidway(room.path, copy, SIGKILL, 1, 0, [&copy] { QFile::remove(copy); });
+    const StoppedBackup backup = stopMidway({ QStringLiteral("--backup-database"), room.path, copy }, copy, SIGKILL, 1,
+        0, [&copy] { QFile::remove(copy); });
     const QString partial = backup.partial;
     ASSERT_GT(QFileInfo(partial).size(), 0) << "the killed backup left part of a copy";
     EXPECT_FALSE(QFileInfo::exists(copy));
@@ -967,6 +956,219 @@ TEST(BackingUpAndRestoring, WhatAKilledBackupLeftGoesWithTheNextAndNothingElse)
     for (const QString& path : others + QStringList { subfolder, held })
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// The room as the program's first start makes it, with the sample records, in a program folder's
+// Data/ of its own; the page's backup of it taken, then a save made after the backup.
+struct RestoredRoom {
+    RestoredRoom()
+    {
+        EXPECT_TRUE(folder.isValid() && QDir(folder.path()).mkpath(QStringLiteral("Data")));
+        places.folder = folder.path();
+        places.liveFile = folder.filePath(QStringLiteral("Data/Bramblecot.db"));
+        places.restoredFile = places.liveFile;
+        auto owner = DatabaseConnection::open(target(), Credentials {});
+        LoadSampleData(*owner);
+        const CommandRun backedUp = shell(places.put(page.block(QStringLiteral("--backup-database"))));
+        EXPECT_EQ(backedUp.code, 0) << backedUp.output.toStdString();
+        backup = places.put(QStringLiteral("/media/backup/Bramblecot-$(date +%F).db"));
+        atTheBackup = RoomRows(*owner);
+        SaveCustodyAction(*owner, itemOf(*owner, "20240307"), QStringLiteral("Stored after the backup"));
+    }
+
+    ConnectionTarget target() const { return { Engine::SQLite, QStringLiteral("(local)"), places.liveFile }; }
+    // The page's restore of the backup into the room.
+    CommandRun restore() const { return shell(places.put(page.block(QStringLiteral("--restore-database")))); }
+
+    const BackupSection page;
+    QTemporaryDir folder;
+    Places places;
+    QString backup;
+    QMap<QString, QStringList> atTheBackup;
+};
+
+// A program that writes the room dies while its unit of work is under way (killed with SIGKILL, as
+// a crash or a power cut ends it): what it leaves beside the file. A large unit spills its pages
+// into the file before it commits, so the file holds half of it and the journal what it replaced.
+// In write-ahead mode a committed unit is in the log alone, and the log and its index stay.
+void crashMidWrite(const QString& path, bool writeAhead)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* handle = nullptr;
+        sqlite3_open(QFile::encodeName(path).constData(), &handle);
+        const char* load = "INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Change_Time, "
+                           "DB_New_Values) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                           "20000) SELECT 'Items', i, 'Update', '2026-12-13 10:00:00', printf('%.200c', 'n') FROM n";
+        if (writeAhead) {
+            sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+            sqlite3_exec(handle, load, nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(handle, "PRAGMA cache_size = 10", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(handle, load, nullptr, nullptr, nullptr);
+        const char done = 1;
+        (void)::write(ready[1], &done, 1);
+        for (;;)
+            ::pause();
+    }
+    char done = 0;
+    ::close(ready[1]);
+    EXPECT_EQ(::read(ready[0], &done, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
+
+// A program saving is killed midway, leaving its journal (or its write-ahead log) beside the room;
+// the room is restored as the page says; the next start opens it as the program does. Copied over
+// the file by hand, the backup took the journal's pages at that start and was malformed, and its
+// change log held the crashed room's rows. Restored by the command, it is sound and holds exactly
+// the backup's rows, and nothing of the old file lies beside it.
+TEST(BackingUpAndRestoring, AnEmbeddedRoomThatCrashedMidSaveComesBackAsItsBackup)
+{
+    for (const bool writeAhead : { false, true }) {
+        SCOPED_TRACE(writeAhead ? "a write-ahead log" : "a hot journal");
+        const RestoredRoom room;
+        ASSERT_FALSE(HasFatalFailure());
+        const QString path = room.places.liveFile;
+        crashMidWrite(path, writeAhead);
+        const QString left = path + (writeAhead ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        ASSERT_GT(QFileInfo(left).size(), 0) << "the crash left " << left.toStdString();
+
+        const CommandRun restored = room.restore();
+        ASSERT_EQ(restored.code, 0) << restored.output.toStdString();
+        EXPECT_EQ(restored.output,
+            QStringLiteral("%1 was restored from %2: schema version %3, ")
+                    .arg(path, room.backup)
+                    .arg(LatestSchemaVersion())
+                + restored.output.section(QStringLiteral("schema version %1, ").arg(LatestSchemaVersion()), 1));
+        EXPECT_EQ(folderEntries(room.folder.filePath(QStringLiteral("Data"))),
+            QStringList { QStringLiteral("Bramblecot.db") });
+        EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+            QFile::ReadOwner | QFile::WriteOwner);
+
+        // The next start.
+        auto opened = DatabaseConnection::open(room.target(), Credentials {});
+        EXPECT_EQ(RowDifferences(room.atTheBackup, RoomRows(*opened)), QStringList());
+        opened.reset();
+        const CommandRun checked = RunProgram(kMain, { QStringLiteral("--check-database"), path });
+        EXPECT_EQ(checked.code, 0) << checked.output.toStdString();
+    }
+}
+
+// What would not give the room back is refused before anything changes: a backup that is no room
+// (another file, one cut short, another program's database), the room itself under its own name or
+// another, and a room a program has open. The room and its folder stay as they were.
+TEST(BackingUpAndRestoring, AnEmbeddedRestoreRefusesWhatWouldNotGiveTheRoomBack)
+{
+    const RestoredRoom room;
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = room.places.liveFile;
+    const auto at = [&room](const char* name) { return room.folder.filePath(QString::fromLatin1(name)); };
+    const QByteArray backupBytes = fileBytes(room.backup);
+    QFile text(at("notes.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Shelf 4 is full.\n");
+    text.close();
+    QFile cut(at("cut.db"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(backupBytes.left(backupBytes.size() / 2));
+    cut.close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(at("other.db")).constData(), &other), SQLITE_OK);
+    sqlite3_exec(other, "CREATE TABLE Shelves (Name TEXT)", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(QFile::link(path, at("link.db")));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(at("hard.db")).constData()), 0);
+
+    struct Case {
+        const char* backup;
+        QString said;
+    };
+    const QString unchanged = QStringLiteral(" %1 was not changed.").arg(path);
+    const QString itself = QStringLiteral("Cannot restore %1 onto itself.").arg(path);
+    const Case cases[] = {
+        { "notes.txt", at("notes.txt") + QStringLiteral(" is not sound: file is not a database.") + unchanged },
+        { "cut.db", at("cut.db") + QStringLiteral(" is not sound: ") },
+        { "other.db", at("other.db") + QStringLiteral(" is not sound: it is no database of this program") },
+        { "Data/Bramblecot.db", itself },
+        { "link.db", itself },
+        { "hard.db", itself },
+    };
+    const QByteArray before = fileBytes(path);
+    const QStringList entries = folderEntries(room.folder.filePath(QStringLiteral("Data")));
+    const auto expectUnchanged = [&] {
+        EXPECT_TRUE(fileBytes(path) == before) << "the room is as it was";
+        EXPECT_EQ(folderEntries(room.folder.filePath(QStringLiteral("Data"))), entries);
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.backup);
+        const CommandRun run = RunProgram(kMain, { QStringLiteral("--restore-database"), at(refused.backup), path });
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.output.startsWith(refused.said)) << run.output.toStdString();
+        expectUnchanged();
+    }
+
+    // The program logged on to the room, idle between two saves: it keeps the file open.
+    {
+        auto program = DatabaseConnection::open(room.target(), Credentials {});
+        const CommandRun run = RunProgram(kMain, { QStringLiteral("--restore-database"), room.backup, path });
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.output.startsWith(QStringLiteral("%1 is open in ").arg(path))) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("(process %1): close it there, then restore.%2")
+                                            .arg(QCoreApplication::applicationPid())
+                                            .arg(unchanged)))
+            << run.output.toStdString();
+        expectUnchanged();
+        EXPECT_EQ(program->executeStatement(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")).recordCount(), 1);
+    }
+    // Another account's file is that account's to restore.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        const CommandRun run = RunProgram(kMain, { QStringLiteral("--restore-database"), room.backup, path });
+        EXPECT_EQ(run.output,
+            QStringLiteral("Only the account that owns the database file \"%1\" may restore it.\n").arg(path));
+        expectUnchanged();
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
+    }
+}
+
+// A restore stopped midway (Ctrl-C, kill, a closed terminal) removes its part of a copy and leaves
+// the room as it was; one killed outright leaves its part, which the next restore removes as it
+// puts the backup in place.
+TEST(BackingUpAndRestoring, AStoppedEmbeddedRestoreLeavesTheRoomAsItWas)
+{
+    const BusyRoom large;
+    const RestoredRoom room;
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = room.places.liveFile;
+    const QByteArray before = fileBytes(path);
+    const QString data = room.folder.filePath(QStringLiteral("Data"));
+    const QStringList restore { QStringLiteral("--restore-database"), large.path, path };
+    const auto reset = [&] { ASSERT_EQ(WriteFileSafely(path, before), QString()); };
+    for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
+        SCOPED_TRACE(strsignal(signal));
+        const StoppedBackup stopped = stopMidway(restore, path, signal, 1, 0, reset);
+        ASSERT_TRUE(stopped.process);
+        EXPECT_EQ(stopped.process->exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QString::fromUtf8(stopped.process->readAll()),
+            QStringLiteral("The restore of %1 was stopped before it was whole; %1 was not changed.\n").arg(path));
+        EXPECT_EQ(folderEntries(data), QStringList { QStringLiteral("Bramblecot.db") });
+        EXPECT_TRUE(fileBytes(path) == before) << "the room is as it was";
+    }
+
+    const StoppedBackup killed = stopMidway(restore, path, SIGKILL, 1, 0, reset);
+    ASSERT_GT(QFileInfo(killed.partial).size(), 0) << "the killed restore left part of a copy";
+    EXPECT_TRUE(fileBytes(path) == before) << "the room is as it was";
+    EXPECT_EQ(CheckEmbeddedDatabase(path).sound, true);
+    const CommandRun next = RunProgram(kMain, restore);
+    EXPECT_EQ(next.code, 0) << next.output.toStdString();
+    EXPECT_EQ(folderEntries(data), QStringList { QStringLiteral("Bramblecot.db") });
+    EXPECT_EQ(custodyRows(path), custodyRows(large.path));
 }
 
 } // namespace

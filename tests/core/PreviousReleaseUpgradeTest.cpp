@@ -36,6 +36,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 
 const QString kMain = QStringLiteral(BRAMBLECOT_MAIN_PATH);
@@ -198,11 +200,15 @@ int itemOf(DatabaseConnection& connection)
 }
 
 // The owner's connection to the room for its upgrade: one a database of an older schema allows.
-std::unique_ptr<DatabaseConnection> ownersConnection(const ConnectionTarget& room, const QString& owner)
+// With `anyEncoding`, one a database of another encoding allows too, as the check of its texts
+// opens it.
+std::unique_ptr<DatabaseConnection> ownersConnection(
+    const ConnectionTarget& room, const QString& owner, bool anyEncoding = false)
 {
     qputenv("PGUSER", owner.toUtf8());
     qputenv("PGPASSWORD", "Owner1");
-    auto connection = DatabaseConnection::openForUpgrade(room);
+    auto connection
+        = anyEncoding ? DatabaseConnection::openForEncodingCheck(room) : DatabaseConnection::openForUpgrade(room);
     qunsetenv("PGUSER");
     qunsetenv("PGPASSWORD");
     return connection;
@@ -516,9 +522,8 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     ownersRun(QStringLiteral("pg_dump"),
         { QStringLiteral("-d"), made.database, QStringLiteral("-Fc"), QStringLiteral("-f"), dump });
     ownersRun(QStringLiteral("pg_restore"), { QStringLiteral("-d"), room, QStringLiteral("--exit-on-error"), dump });
+    QFile::remove(dump);
     ASSERT_FALSE(HasFailure());
-    const QMap<QString, TableRows> before = RoomTables(*ownersConnection(
-        ConnectionTarget { Engine::PostgreSQL, kServer, made.database }, made.owner));
 
     // The upgrade and a clerk's log-on are refused, and leave it as it was.
     const QString stateSql = QStringLiteral(
@@ -533,28 +538,188 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     EXPECT_TRUE(LogOnRefusal(target, made.clerk, QStringLiteral("Pass1word")).startsWith(refusal));
     EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql), state);
 
-    // The move, step by step as docs/ADMINISTRATION.md, "Moving a database to UTF8", gives it.
-    ownersRun(QStringLiteral("pg_dump"), { QStringLiteral("-d"), room, QStringLiteral("-Fc"), QStringLiteral("-f"), dump });
-    ClusterExec({ QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(room, kept) });
-    const CommandRun created = RunProgram(QStringLiteral("createdb"),
-        { QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("-T"), QStringLiteral("template0"),
-            QStringLiteral("--locale=C.UTF-8"), QStringLiteral("-O"), made.owner, room });
-    ASSERT_EQ(created.code, 0) << created.output.toStdString();
-    ownersRun(QStringLiteral("pg_restore"),
-        { QStringLiteral("-d"), room, QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-            QStringLiteral("--exit-on-error"), dump });
-    QFile::remove(dump);
-    upgraded = upgrade();
-    ASSERT_EQ(upgraded.code, 0) << upgraded.output.toStdString();
-    const QString check = QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM Items), (SELECT COUNT(*) FROM Item_Actions), (SELECT MAX(Item_Action_ID) FROM "
-        "Item_Actions), (SELECT COUNT(*) FROM People)");
-    EXPECT_EQ(ownersRun(QStringLiteral("psql"), { QStringLiteral("-d"), room, QStringLiteral("-Atc"), check }),
-        ownersRun(QStringLiteral("psql"), { QStringLiteral("-d"), kept, QStringLiteral("-Atc"), check }));
-    QMap<QString, TableRows> after = RoomTables(
-        *DatabaseConnection::open(target, Credentials { false, made.owner, QStringLiteral("Owner1") }));
-    keptUnderAnotherName(after, room, made.database);
-    expectEveryRowKept(before, after, { QStringLiteral("DB_App_Options") });
+    // Another client writes there texts that are not UTF-8: psql on a LATIN1 terminal, as a clerk,
+    // an é as the one byte 0xE9. The change log copies them.
+    auto latin1Clerk = std::make_unique<PsqlSession>(room, made.clerk, QStringLiteral("Pass1word"));
+    const QString item = latin1Clerk->value(QStringLiteral("SELECT MIN(Item_ID) FROM Items"));
+    EXPECT_EQ(latin1Clerk->run(QStringLiteral("UPDATE Items SET Item_Description = E'Left at the caf\\xe9 table' WHERE "
+                                              "Item_ID = %1")
+                                   .arg(item)),
+        QString());
+    EXPECT_EQ(
+        latin1Clerk->run(QStringLiteral("UPDATE People SET Middle_Name = E'Ren\\xe9e' WHERE Last_Name = 'Müller'")),
+        QString());
+    latin1Clerk.reset();
+
+    const QString written = PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql);
+
+    // The move as docs/ADMINISTRATION.md, "Moving a database to UTF8", gives it, the owner's
+    // commands run as the owner (step 2's exports), the superuser's as the test cluster's.
+    const PageSection page(QStringLiteral("### Moving a database to UTF8"));
+    const PageSection backups(QStringLiteral("## Backing up and restoring"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString port = qEnvironmentVariable("PGPORT");
+    const QString superuser = QStringLiteral("env -u PGUSER -u PGPASSWORD %2 -h ") + qEnvironmentVariable("PGHOST")
+        + QStringLiteral(" -p ") + port;
+    const auto put = [&](QString command, const QString& database) {
+        command.replace(QStringLiteral("bramblecot_owner"), made.owner)
+            .replace(QStringLiteral("bramblecot_old"), kept)
+            .replace(QStringLiteral("bramblecot"), database)
+            .replace(QStringLiteral("$M "), kMain + QLatin1Char(' '))
+            .replace(QStringLiteral("/srv/backup/"), folder.path() + QLatin1Char('/'))
+            .replace(QStringLiteral("sudo -u postgres psql -p 5433"), superuser.arg(QStringLiteral("psql -d postgres")))
+            .replace(QStringLiteral("sudo -u postgres createdb -p 5433"), superuser.arg(QStringLiteral("createdb")))
+            .replace(QStringLiteral("sudo -u postgres dropdb -p 5433"), superuser.arg(QStringLiteral("dropdb")))
+            .replace(QStringLiteral("-h db.example -p 5433"), QStringLiteral("-h 127.0.0.1 -p ") + port)
+            .replace(QStringLiteral("db.example:5433"), QStringLiteral("127.0.0.1:") + port);
+        return command;
+    };
+    QProcessEnvironment ownersShell = asOwner;
+    ownersShell.insert(QStringLiteral("PGUSER"), made.owner);
+    const auto shell = [&](const QString& command) {
+        return RunProgram(QStringLiteral("bash"), { QStringLiteral("-c"), command }, {}, ownersShell);
+    };
+    // The check's findings: table, column, row's key, row's number.
+    const auto findings = [](const QString& said) {
+        QList<QStringList> found;
+        QRegularExpressionMatchIterator lines = QRegularExpression(
+            QStringLiteral("^(\\w+)\\.(\\w+), (\\w+) (\\d+): \"(.*)\"$"), QRegularExpression::MultilineOption)
+                                                    .globalMatch(said);
+        while (lines.hasNext()) {
+            const QRegularExpressionMatch line = lines.next();
+            found << QStringList { line.captured(1), line.captured(2), line.captured(3), line.captured(4),
+                line.captured(5) };
+        }
+        return found;
+    };
+
+    // The check names every such text, the change log's included, and changes nothing.
+    const QString checkEncoding = put(page.block(QStringLiteral("--check-encoding")), room);
+    CommandRun checked = shell(checkEncoding);
+    EXPECT_EQ(checked.code, 1) << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.contains(
+        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table\"\n").arg(item)))
+        << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.contains(QStringLiteral(": \"Ren\\xe9e\"\n"))) << checked.output.toStdString();
+    EXPECT_TRUE(checked.output.endsWith(QStringLiteral(" texts of %1 are not UTF-8; nothing was changed. Mend each as "
+                                                       "docs/ADMINISTRATION.md, \"Moving a database to UTF8\", says, "
+                                                       "then check again.\n")
+                                            .arg(room)))
+        << checked.output.toStdString();
+    const QList<QStringList> named = findings(checked.output);
+    QStringList tables;
+    for (const QStringList& text : named)
+        tables << text.at(0);
+    tables.removeDuplicates();
+    EXPECT_EQ(
+        tables, QStringList({ QStringLiteral("db_change_log"), QStringLiteral("items"), QStringLiteral("people") }));
+    EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1")).value(stateSql), written);
+
+    // Moved as it is (as the page moved it before), the tables whose restore does not check the
+    // bytes take them in (the items, the change log), every dump of the new database then fails to
+    // restore, and the page's check of a backup says so, where pg_restore -l sees nothing amiss.
+    const QString naive = room + QStringLiteral("_naive");
+    const ClusterCleanup naiveCopies({ naive, naive + QStringLiteral("_check") }, {});
+    const QString roomDump = folder.filePath(QStringLiteral("room.dump"));
+    ownersRun(QStringLiteral("pg_dump"),
+        { QStringLiteral("-d"), room, QStringLiteral("-Fc"), QStringLiteral("-f"), roomDump });
+    ClusterExec({ QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING 'UTF8' TEMPLATE template0 LOCALE 'C.UTF-8'")
+                      .arg(naive, made.owner) });
+    RunProgram(QStringLiteral("pg_restore"),
+        owners
+            + QStringList { QStringLiteral("-d"), naive, QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                roomDump },
+        {}, asOwner);
+    const CommandRun naiveChecked = shell(put(page.block(QStringLiteral("--check-encoding")), naive));
+    EXPECT_EQ(naiveChecked.code, 1) << naiveChecked.output.toStdString();
+    EXPECT_TRUE(naiveChecked.output.contains(
+        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table\"\n").arg(item)))
+        << naiveChecked.output.toStdString();
+    const QString nightsDump = put(QStringLiteral("/srv/backup/bramblecot-2026-12-13.dump"), naive);
+    const CommandRun naiveDumped = shell(put(backups.block(QStringLiteral("pg_dump -h")), naive)
+                                             .replace(QStringLiteral("$(date +%F)"), QStringLiteral("2026-12-13")));
+    ASSERT_EQ(naiveDumped.code, 0) << naiveDumped.output.toStdString();
+    EXPECT_EQ(QFileInfo(nightsDump).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(shell(QStringLiteral("pg_restore -l ") + nightsDump).code, 0);
+    const CommandRun naiveBackupChecked
+        = shell(put(backups.block(QStringLiteral("--if-exists bramblecot_check")), naive));
+    EXPECT_NE(naiveBackupChecked.code, 0);
+    EXPECT_TRUE(naiveBackupChecked.output.contains(QStringLiteral("invalid byte sequence for encoding \"UTF8\"")))
+        << naiveBackupChecked.output.toStdString();
+
+    // The page's mends: each table's row as the owner, then the change log's rows (those of the
+    // mends included) in one unit of work that records them in the log.
+    for (const QStringList& text : named) {
+        if (text.at(0) == QLatin1String("db_change_log"))
+            continue;
+        QString mend = put(page.block(QStringLiteral("UPDATE Items SET")), room);
+        mend.replace(QStringLiteral("Items"), text.at(0))
+            .replace(QStringLiteral("Item_Description"), text.at(1))
+            .replace(QStringLiteral("Item_ID = 7"), text.at(2) + QStringLiteral(" = ") + text.at(3));
+        const CommandRun mended = shell(mend);
+        EXPECT_EQ(mended.code, 0) << mend.toStdString() << "\n" << mended.output.toStdString();
+    }
+    checked = shell(checkEncoding);
+    QStringList logRows;
+    for (const QStringList& text : findings(checked.output)) {
+        EXPECT_EQ(text.at(0), QStringLiteral("db_change_log")) << checked.output.toStdString();
+        logRows << text.at(3);
+    }
+    logRows.removeDuplicates();
+    EXPECT_GE(logRows.size(), 4) << "the clerk's two changes and the owner's two mends, logged with their bytes";
+    const CommandRun logMended
+        = shell(put(page.block(QStringLiteral("DISABLE TRIGGER db_change_log_kept")), room)
+                    .replace(QStringLiteral("(1208, 1209)"),
+                        QLatin1Char('(') + logRows.join(QStringLiteral(", ")) + QLatin1Char(')')));
+    EXPECT_EQ(logMended.code, 0) << logMended.output.toStdString();
+    checked = shell(checkEncoding);
+    EXPECT_EQ(checked.code, 0) << checked.output.toStdString();
+    EXPECT_EQ(checked.output, QStringLiteral("Every text of %1 is UTF-8.\n").arg(room));
+    {
+        const PsqlSession owner(room, made.owner, QStringLiteral("Owner1"));
+        EXPECT_EQ(owner.value(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'DB_Change_Log' "
+                                             "AND DB_Operation = 'Update' AND DB_Old_Values LIKE '%%\\\\351%%'")),
+            QString::number(logRows.size()))
+            << "each mend of the log is in the log, with the byte it replaced";
+        EXPECT_TRUE(owner.run(QStringLiteral("DELETE FROM DB_Change_Log WHERE DB_Table_Name = 'DB_Change_Log'"))
+                        .contains(QStringLiteral("rows are neither changed nor deleted")))
+            << "the log keeps its rows again";
+    }
+    const QMap<QString, TableRows> before
+        = RoomTables(*ownersConnection(ConnectionTarget { Engine::PostgreSQL, kServer, room }, made.owner, true));
+
+    // Then the move.
+    const CommandRun moved
+        = shell(QStringLiteral("set -e\n") + put(page.block(QStringLiteral("createdb -p 5433 -E UTF8")), room));
+    ASSERT_EQ(moved.code, 0) << moved.output.toStdString();
+    EXPECT_EQ(QFileInfo(folder.filePath(room + QStringLiteral("-move.dump"))).permissions()
+            & ~(QFile::ReadUser | QFile::WriteUser),
+        QFile::ReadOwner | QFile::WriteOwner);
+    const QStringList counted
+        = shell(put(page.block(QStringLiteral("for db in")), room)).output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(counted.size(), 2);
+    EXPECT_EQ(counted.at(0), counted.at(1));
+    const QMap<QString, TableRows> after
+        = RoomTables(*DatabaseConnection::open(target, Credentials { false, made.owner, QStringLiteral("Owner1") }));
+    QMap<QString, TableRows> underFirstName = after;
+    keptUnderAnotherName(underFirstName, room, made.database);
+    expectEveryRowKept(before, underFirstName, { QStringLiteral("DB_App_Options") });
+    EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1"))
+                  .value(QStringLiteral("SELECT Item_Description FROM Items WHERE Item_ID = %1").arg(item)),
+        QStringLiteral("Left at the café table"));
+
+    // A dump of the moved room, as the page takes it every night, restores whole: every row back.
+    const QString check = room + QStringLiteral("_check");
+    const ClusterCleanup checkCopy({ check }, {});
+    const CommandRun dumped = shell(put(backups.block(QStringLiteral("pg_dump -h")), room)
+                                        .replace(QStringLiteral("$(date +%F)"), QStringLiteral("2026-12-13")));
+    ASSERT_EQ(dumped.code, 0) << dumped.output.toStdString();
+    const CommandRun restoredCopy = shell(put(backups.block(QStringLiteral("--if-exists bramblecot_check")), room));
+    ASSERT_EQ(restoredCopy.code, 0) << restoredCopy.output.toStdString();
+    expectEveryRowKept(
+        after, RoomTables(*ownersConnection(ConnectionTarget { Engine::PostgreSQL, kServer, check }, made.owner)));
 
     // A clerk finds the names by their start in either case, and stores one LATIN1 could not hold.
     auto clerk = DatabaseConnection::open(target, Credentials { false, made.clerk, QStringLiteral("Pass1word") });
@@ -566,7 +731,7 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
             names << found.valueAt(row, 1).toString();
         return names;
     };
-    EXPECT_EQ(people(QStringLiteral("MÜ")), QStringList { QStringLiteral("Müller, Åsa") });
+    EXPECT_EQ(people(QStringLiteral("MÜ")), QStringList { QStringLiteral("Müller, Åsa Renée") });
     EXPECT_EQ(people(QStringLiteral("øyvindsen, ø")), QStringList { QStringLiteral("Øyvindsen, Øyvind") });
     clerk->executeStatement(QStringLiteral("INSERT INTO People (Last_Name, First_Name) VALUES (?, ?)"),
         { QStringLiteral("Иванов"), QStringLiteral("Иван") });

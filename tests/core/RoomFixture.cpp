@@ -7,7 +7,10 @@
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -297,4 +300,50 @@ QString ClerkSaving::stop()
     if (m_thread.joinable())
         m_thread.join();
     return m_failure;
+}
+
+PageSection::PageSection(const QString& heading)
+{
+    QFile page(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/docs/ADMINISTRATION.md"));
+    if (!page.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QString text = QString::fromUtf8(page.readAll());
+    const qsizetype start = text.indexOf(QLatin1Char('\n') + heading + QLatin1Char('\n'));
+    if (start < 0)
+        return;
+    // The next heading of the same level or a higher one ends it.
+    const QString level = heading.section(QLatin1Char(' '), 0, 0);
+    const QRegularExpression next(QStringLiteral("\\n#{1,%1} ").arg(level.size()));
+    const qsizetype end = text.indexOf(next, start + 1);
+    m_text = text.mid(start, end < 0 ? -1 : end - start);
+    QRegularExpressionMatchIterator blocks = QRegularExpression(QStringLiteral("^( *)```sh\\n(.*?)^ *```"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption)
+                                                 .globalMatch(m_text);
+    while (blocks.hasNext()) {
+        const QRegularExpressionMatch block = blocks.next();
+        QString lines = block.captured(2);
+        // A block within a list item is indented with it.
+        lines.replace(QRegularExpression(QStringLiteral("^") + block.captured(1), QRegularExpression::MultilineOption),
+            QString());
+        m_blocks << lines.trimmed();
+    }
+}
+
+QString PageSection::block(const QString& words) const
+{
+    for (const QString& block : m_blocks) {
+        if (block.contains(words))
+            return block;
+    }
+    ADD_FAILURE() << "the section shows no command with " << words.toStdString();
+    return {};
+}
+
+QString PageSection::inSentence(const QString& start) const
+{
+    const QRegularExpressionMatch command
+        = QRegularExpression(QStringLiteral("`(%1[^`]*)`").arg(QRegularExpression::escape(start))).match(m_text);
+    if (!command.hasMatch())
+        ADD_FAILURE() << "the section gives no command " << start.toStdString();
+    return command.captured(1).simplified();
 }

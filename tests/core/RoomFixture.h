@@ -18,6 +18,21 @@
 #include <mutex>
 #include <thread>
 
+// A section of docs/ADMINISTRATION.md, from its heading ("## Backing up and restoring") to the next
+// heading of its level or higher: its shell blocks and the commands it gives within its sentences.
+class PageSection {
+public:
+    explicit PageSection(const QString& heading);
+    // The block that holds the words; "" (and a failure) when none does.
+    QString block(const QString& words) const;
+    // A command the section gives within a sentence, `like this`, starting with the words.
+    QString inSentence(const QString& start) const;
+
+private:
+    QString m_text;
+    QStringList m_blocks;
+};
+
 // A table read whole: its column names (in lower case, as both engines give them to compare) and
 // each row's values as text ("NULL" for none), in the order of the table's identity.
 struct TableRows {
