@@ -497,16 +497,24 @@ TEST_F(BackingUpAServerRoom, TheMonthlyCheckTellsAGoodBackupFromAStaleOne)
         << "only its owner reads the dump";
 
     // A dump cut short, whose list pg_restore still reads, is no backup: the check restores it.
+    // (Where the list ends depends on the room's schema: the dump is cut as short as leaves it whole.)
     const QString cut = folder.filePath(QStringLiteral("cut.dump"));
+    bool listed = false;
     {
         QFile whole(nightsDump);
         ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
         const QByteArray bytes = whole.readAll();
-        QFile part(cut);
-        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
-        part.write(bytes.left(bytes.size() * 9 / 10));
+        for (const int percent : { 90, 95, 98, 99 }) {
+            QFile part(cut);
+            ASSERT_TRUE(part.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            part.write(bytes.left(bytes.size() * percent / 100));
+            part.close();
+            listed = shell(QStringLiteral("pg_restore -l ") + cut).code == 0;
+            if (listed)
+                break;
+        }
     }
-    EXPECT_EQ(shell(QStringLiteral("pg_restore -l ") + cut).code, 0);
+    ASSERT_TRUE(listed) << "no cut of the dump keeps its list";
     const CommandRun cutChecked = shell(dumpCheck(cut), owner, ownerPassword);
     EXPECT_NE(cutChecked.code, 0) << cutChecked.output.toStdString();
     ClusterExec({ QStringLiteral("DROP DATABASE IF EXISTS %1").arg(check) });
