@@ -75,6 +75,7 @@ bool IsUnloggedTable(const QString& table)
         QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
+        QStringLiteral("Item_Action_Texts"),
 }
 
 QStringList SchemaStatements(DatabaseConnection& connection, const QString& migration)
@@ -162,7 +163,7 @@ TableGuard guardOf(const QString& table)
         { QStringLiteral("db_column_widths"), { QStringLiteral("DB_Width_Twips") } },
     };
     static const QStringList readOnly = { QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names") };
+        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Texts") };
     if (table.compare(QLatin1String("DB_Users"), Qt::CaseInsensitive) == 0) {
         // A user's own record: the names and defaults of the user-options window. The log-in, the
         // employee the user is and the administrator flag are the administrators' to set.

@@ -438,6 +438,7 @@ void DatabaseConnection::readResult(QSqlQuery& query, Recordset& result, const P
 {
     if (!query.isSelect()) {
         query.finish();
+        NoteStatementRows(query.lastQuery(), 0);
         return;
     }
     if (columnCache && columnCache->has_value()

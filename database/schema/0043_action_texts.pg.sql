@@ -1,0 +1,50 @@
+-- The actions' texts (0043_action_texts) follow the actions, the numbers of their items, cases and
+-- batches, and the types' past-tense names and detail tables; an action's removal takes its text
+-- with it (the foreign key). A save that writes a number or a name unchanged rewrites nothing. The
+-- triggers run as the owner, who alone writes the texts, whoever changed the rows.
+-- The texts of the actions named, written afresh.
+CREATE OR REPLACE FUNCTION bramblecot_write_action_texts(actions bigint[]) RETURNS void
+LANGUAGE sql SET search_path = public, pg_temp AS $$
+    INSERT INTO Item_Action_Texts (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, Action_Text, Text_Key,
+        Item_Action_Date_Time)
+    SELECT Item_Action_ID, Related_DB_Table_ID, Subject_Kind, Action_Text, Text_Key, Item_Action_Date_Time
+    FROM Item_Action_Text_Rows
+    WHERE Item_Action_ID = ANY (actions)
+    ON CONFLICT (Item_Action_ID) DO UPDATE SET Related_DB_Table_ID = EXCLUDED.Related_DB_Table_ID,
+        Subject_Kind = EXCLUDED.Subject_Kind, Action_Text = EXCLUDED.Action_Text, Text_Key = EXCLUDED.Text_Key,
+        Item_Action_Date_Time = EXCLUDED.Item_Action_Date_Time
+$$;
+REVOKE ALL ON FUNCTION bramblecot_write_action_texts(bigint[]) FROM PUBLIC;
+CREATE OR REPLACE FUNCTION bramblecot_text_item_actions() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+    IF TG_TABLE_NAME = 'item_actions' THEN
+        PERFORM bramblecot_write_action_texts(ARRAY[NEW.Item_Action_ID::bigint]);
+    ELSIF TG_TABLE_NAME = 'items' THEN
+        PERFORM bramblecot_write_action_texts(ARRAY(SELECT Item_Action_ID::bigint FROM Item_Actions WHERE Item_ID = NEW.Item_ID));
+    ELSIF TG_TABLE_NAME = 'cases' THEN
+        PERFORM bramblecot_write_action_texts(ARRAY(SELECT Item_Action_ID::bigint FROM Item_Actions WHERE Case_ID = NEW.Case_ID));
+    ELSIF TG_TABLE_NAME = 'batches' THEN
+        PERFORM bramblecot_write_action_texts(ARRAY(SELECT Item_Action_ID::bigint FROM Item_Actions WHERE Batch_ID = NEW.Batch_ID));
+    ELSE
+        PERFORM bramblecot_write_action_texts(ARRAY(SELECT Item_Action_ID::bigint FROM Item_Actions
+                                                     WHERE Item_Action_Type_ID = NEW.Item_Action_Type_ID));
+    END IF;
+    RETURN NULL;
+END
+$$;
+REVOKE ALL ON FUNCTION bramblecot_text_item_actions() FROM PUBLIC;
+CREATE TRIGGER item_actions_texts AFTER INSERT OR UPDATE OF Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID,
+    Item_Action_Date_Time ON Item_Actions
+FOR EACH ROW EXECUTE FUNCTION bramblecot_text_item_actions();
+CREATE TRIGGER items_action_texts AFTER UPDATE OF Item_Number ON Items
+FOR EACH ROW WHEN (OLD.Item_Number IS DISTINCT FROM NEW.Item_Number) EXECUTE FUNCTION bramblecot_text_item_actions();
+CREATE TRIGGER cases_action_texts AFTER UPDATE OF Case_Number ON Cases
+FOR EACH ROW WHEN (OLD.Case_Number IS DISTINCT FROM NEW.Case_Number) EXECUTE FUNCTION bramblecot_text_item_actions();
+CREATE TRIGGER batches_action_texts AFTER UPDATE OF Batch_Number ON Batches
+FOR EACH ROW WHEN (OLD.Batch_Number IS DISTINCT FROM NEW.Batch_Number) EXECUTE FUNCTION bramblecot_text_item_actions();
+CREATE TRIGGER item_action_types_action_texts AFTER UPDATE OF Item_Action_Type_Name_Past, Related_DB_Table_ID
+    ON Item_Action_Types
+FOR EACH ROW WHEN (OLD.Item_Action_Type_Name_Past IS DISTINCT FROM NEW.Item_Action_Type_Name_Past
+    OR OLD.Related_DB_Table_ID IS DISTINCT FROM NEW.Related_DB_Table_ID)
+EXECUTE FUNCTION bramblecot_text_item_actions();
