@@ -72,10 +72,9 @@ bool IsUnloggedTable(const QString& table)
     static const QStringList unlogged = {
         QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"), QStringLiteral("DB_Logins"),
         QStringLiteral("DB_User_Settings"), QStringLiteral("DB_Form_Sizes"), QStringLiteral("DB_Column_Widths"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"),
+        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Texts"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
-        QStringLiteral("Item_Action_Texts"),
 }
 
 QStringList SchemaStatements(DatabaseConnection& connection, const QString& migration)

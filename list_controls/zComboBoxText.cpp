@@ -740,13 +740,12 @@ void zComboBoxText::Populate()
             if (GeneralItem())
                 m_list->insertEntry(0, { kGeneralItem, 0 });
             // With the general item a search window starts every fill on "<All>".
-            m_choseOnly = false;
-            if (!chooseOnlyEntry()) {
-                if (GeneralItem() && m_list->count() >= 1)
-                    selectRow(0);
-                else
-                    selectRow(-1);
-            }
+            // The box itself may have taken the first entry as the list filled: nothing was given.
+            m_choseOnly = choosesOnlyEntry();
+            if (choosesOnlyEntry() || (GeneralItem() && m_list->count() >= 1))
+                selectRow(0);
+            else
+                selectRow(-1);
         }
         cboCombo_Change();
         m_filling = false;
