@@ -350,8 +350,8 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
     run(db, QStringLiteral("INSERT INTO DB_File_Updates (DB_File_Name_ID, File_Version, Server_DB_Folder_ID, "
                            "Client_DB_Folder_ID) SELECT MIN(DB_File_Name_ID), '1.0', (SELECT MIN(DB_Folder_ID) FROM "
                            "DB_Folders), (SELECT MIN(DB_Folder_ID) FROM DB_Folders) FROM DB_File_Names"));
-    // What the triggers set aside for the load keep of the employees and people, and of the
-    // actions, written once.
+    // What the triggers set aside for the load keep of the employees and people, of the actions
+    // and of the locations, written once.
     run(db, QStringLiteral("DELETE FROM Employee_Names"));
     run(db, QStringLiteral("INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM "
                            "Employee_Name_Keys"));
@@ -359,6 +359,10 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
     run(db, QStringLiteral("INSERT INTO Item_Action_Texts (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, "
                            "Action_Text, Text_Key, Item_Action_Date_Time) SELECT Item_Action_ID, Related_DB_Table_ID, "
                            "Subject_Kind, Action_Text, Text_Key, Item_Action_Date_Time FROM Item_Action_Text_Rows"));
+    run(db, QStringLiteral("DELETE FROM Location_Full_Names"));
+    run(db,
+        QStringLiteral("INSERT INTO Location_Full_Names (Location_ID, Location_Name, Name_Key) SELECT Location_ID, "
+                       "Location_Name, FOLD(Location_Name) FROM Full_Name_Locations"));
 }
 
 // The tables the load writes, whose per-row triggers are set aside meanwhile.

@@ -48,3 +48,30 @@ CREATE TRIGGER item_action_types_action_texts AFTER UPDATE OF Item_Action_Type_N
 FOR EACH ROW WHEN (OLD.Item_Action_Type_Name_Past IS DISTINCT FROM NEW.Item_Action_Type_Name_Past
     OR OLD.Related_DB_Table_ID IS DISTINCT FROM NEW.Related_DB_Table_ID)
 EXECUTE FUNCTION bramblecot_text_item_actions();
+-- The locations' full names (0043_action_texts) follow the locations: a location added, renamed or
+-- given another parent names itself and every location under it afresh, as far down as the tree
+-- goes (a cycle stored past the windows ends where its locations are all named). A name changed in
+-- its letters' case alone is named afresh too. The trigger runs as the owner, who alone writes the
+-- names, whoever changed the rows.
+CREATE OR REPLACE FUNCTION bramblecot_name_locations() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
+BEGIN
+    INSERT INTO Location_Full_Names (Location_ID, Location_Name, Name_Key)
+    SELECT f.Location_ID, f.Location_Name, FOLD(f.Location_Name)
+    FROM Full_Name_Locations f
+    WHERE f.Location_ID IN (WITH RECURSIVE Under (Location_ID) AS (
+                                SELECT NEW.Location_ID
+                                UNION
+                                SELECT l.Location_ID FROM Under u JOIN Locations l ON l.Parent_Location_ID = u.Location_ID)
+                            SELECT Location_ID FROM Under)
+    ON CONFLICT (Location_ID) DO UPDATE SET Location_Name = EXCLUDED.Location_Name, Name_Key = EXCLUDED.Name_Key;
+    RETURN NULL;
+END
+$$;
+REVOKE ALL ON FUNCTION bramblecot_name_locations() FROM PUBLIC;
+CREATE TRIGGER locations_full_names_insert AFTER INSERT ON Locations
+FOR EACH ROW EXECUTE FUNCTION bramblecot_name_locations();
+CREATE TRIGGER locations_full_names_update AFTER UPDATE OF Location_Name, Parent_Location_ID ON Locations
+FOR EACH ROW WHEN (OLD.Location_Name::text IS DISTINCT FROM NEW.Location_Name::text
+    OR OLD.Parent_Location_ID IS DISTINCT FROM NEW.Parent_Location_ID)
+EXECUTE FUNCTION bramblecot_name_locations();

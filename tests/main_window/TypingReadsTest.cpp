@@ -35,16 +35,6 @@ std::string rowsSaid(const TableRows& over)
     return said;
 }
 
-// The most statements a keystroke in the picker may send. The list of locations walks the tree of
-// full names a level at a time, a statement a level and a look-up of the text's parents, and is not
-// yet one statement a page: it is held to what it sends now, so that it sends no more.
-int StatementsBoundOf(const zComboBoxText* picker)
-{
-    return picker->PopulateSQL().contains(QLatin1String("usp_Evd_DropDown_Locations"), Qt::CaseInsensitive)
-        ? 9
-        : kStatementsBound;
-}
-
 // The statements a step sent, one line each, shortened.
 std::string statementsSaid(const Reads& reads)
 {
@@ -79,7 +69,6 @@ TEST_P(TypingReads, NoKeystrokeInARoomPickerReadsMoreThanAPageOfAnyRoomTable)
         const QString windowName = opening.window + QLatin1Char(' ') + opening.how;
         for (zComboBoxText* picker : RoomPickersOf(window)) {
             const std::string where = (windowName + QStringLiteral(", ") + PickerName(picker)).toStdString();
-            const int bound = StatementsBoundOf(picker);
             EnterPicker(picker);
             std::vector<PickerText> texts = ClerkTexts(picker, true);
             const std::vector<PickerText> odd = OddTexts();
@@ -101,9 +90,9 @@ TEST_P(TypingReads, NoKeystrokeInARoomPickerReadsMoreThanAPageOfAnyRoomTable)
                         if (rows > limit && !found)
                             found = "\"" + Shortened(keystroke, 40) + "\" read " + std::to_string(rows) + " rows of "
                                 + table.toStdString() + " with statements that gave no rows";
-                    if (!found && static_cast<int>(reads.statements.size()) > bound)
+                    if (!found && static_cast<int>(reads.statements.size()) > kStatementsBound)
                         found = "\"" + Shortened(keystroke, 40) + "\" sent " + std::to_string(reads.statements.size())
-                            + " statements (the bound is " + std::to_string(bound)
+                            + " statements (the bound is " + std::to_string(kStatementsBound)
                             + "): " + statementsSaid(reads);
                     if (!found)
                         return;
