@@ -1,7 +1,8 @@
 -- The actions' texts (0043_action_texts) follow the actions, the numbers of their items, cases and
 -- batches, and the types' past-tense names and detail tables; an action's removal takes its text
--- with it (the foreign key). A save that writes a number or a name unchanged rewrites nothing. The
--- triggers run as the owner, who alone writes the texts, whoever changed the rows.
+-- with it (the foreign key). A save that writes a number or a name unchanged rewrites nothing; one
+-- that changes only its letters' case rewrites the texts shown (the names compare without case).
+-- The triggers run as the owner, who alone writes the texts, whoever changed the rows.
 -- The texts of the actions named, written afresh.
 CREATE OR REPLACE FUNCTION bramblecot_write_action_texts(actions bigint[]) RETURNS void
 LANGUAGE sql SET search_path = public, pg_temp AS $$
@@ -38,14 +39,14 @@ CREATE TRIGGER item_actions_texts AFTER INSERT OR UPDATE OF Item_ID, Case_ID, Ba
     Item_Action_Date_Time ON Item_Actions
 FOR EACH ROW EXECUTE FUNCTION bramblecot_text_item_actions();
 CREATE TRIGGER items_action_texts AFTER UPDATE OF Item_Number ON Items
-FOR EACH ROW WHEN (OLD.Item_Number IS DISTINCT FROM NEW.Item_Number) EXECUTE FUNCTION bramblecot_text_item_actions();
+FOR EACH ROW WHEN (OLD.Item_Number::text IS DISTINCT FROM NEW.Item_Number::text) EXECUTE FUNCTION bramblecot_text_item_actions();
 CREATE TRIGGER cases_action_texts AFTER UPDATE OF Case_Number ON Cases
-FOR EACH ROW WHEN (OLD.Case_Number IS DISTINCT FROM NEW.Case_Number) EXECUTE FUNCTION bramblecot_text_item_actions();
+FOR EACH ROW WHEN (OLD.Case_Number::text IS DISTINCT FROM NEW.Case_Number::text) EXECUTE FUNCTION bramblecot_text_item_actions();
 CREATE TRIGGER batches_action_texts AFTER UPDATE OF Batch_Number ON Batches
-FOR EACH ROW WHEN (OLD.Batch_Number IS DISTINCT FROM NEW.Batch_Number) EXECUTE FUNCTION bramblecot_text_item_actions();
+FOR EACH ROW WHEN (OLD.Batch_Number::text IS DISTINCT FROM NEW.Batch_Number::text) EXECUTE FUNCTION bramblecot_text_item_actions();
 CREATE TRIGGER item_action_types_action_texts AFTER UPDATE OF Item_Action_Type_Name_Past, Related_DB_Table_ID
     ON Item_Action_Types
-FOR EACH ROW WHEN (OLD.Item_Action_Type_Name_Past IS DISTINCT FROM NEW.Item_Action_Type_Name_Past
+FOR EACH ROW WHEN (OLD.Item_Action_Type_Name_Past::text IS DISTINCT FROM NEW.Item_Action_Type_Name_Past::text
     OR OLD.Related_DB_Table_ID IS DISTINCT FROM NEW.Related_DB_Table_ID)
 EXECUTE FUNCTION bramblecot_text_item_actions();
 -- The locations' full names (0043_action_texts) follow the locations: a location added, renamed or

@@ -380,6 +380,46 @@ TEST_P(ItemActionWindows, ActionPickersShowTheirMomentsInTheGeneralDateForm)
     }
 }
 
+// The lists of actions name each action by its subject's number and its type's name as they are
+// now: a number or a name changed, in its letters' case alone too, renames the actions' texts.
+TEST_P(ItemActionWindows, ActionTextsFollowTheirSubjectsNumbersAndTypesNames)
+{
+    action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
+    action(store, QStringLiteral("Case_ID"), caseId, QStringLiteral("2024-03-06 00:00:00"));
+    action(store, QStringLiteral("Batch_ID"), batch, QStringLiteral("2024-03-07 00:00:00"));
+    const auto texts = [] {
+        QStringList out;
+        const Recordset rows = DBConnection()->execute(QStringLiteral("EXEC usp_Evd_DropDown_Item_Actions_Locations"));
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out << rows.valueAt(row, 1).toString();
+        return out;
+    };
+    const struct {
+        QString change;
+        QStringList listed;
+    } steps[] = {
+        { QStringLiteral("UPDATE Items SET Item_Number = 'i-1' WHERE Item_ID = %1").arg(item),
+            { QStringLiteral("Batch B-7 - Store 03/07/2024"), QStringLiteral("Case 20240307 - Store 03/06/2024"),
+                QStringLiteral("Item i-1 - Store 03/05/2024 2:07:00 PM") } },
+        { QStringLiteral("UPDATE Cases SET Case_Number = 'C-9' WHERE Case_ID = %1").arg(caseId),
+            { QStringLiteral("Batch B-7 - Store 03/07/2024"), QStringLiteral("Case C-9 - Store 03/06/2024"),
+                QStringLiteral("Item i-1 - Store 03/05/2024 2:07:00 PM") } },
+        { QStringLiteral("UPDATE Batches SET Batch_Number = 'b-7' WHERE Batch_ID = %1").arg(batch),
+            { QStringLiteral("Batch b-7 - Store 03/07/2024"), QStringLiteral("Case C-9 - Store 03/06/2024"),
+                QStringLiteral("Item i-1 - Store 03/05/2024 2:07:00 PM") } },
+        { QStringLiteral("UPDATE Item_Action_Types SET Item_Action_Type_Name_Past = 'STORE' WHERE "
+                         "Item_Action_Type_ID = %1")
+                .arg(store),
+            { QStringLiteral("Batch b-7 - STORE 03/07/2024"), QStringLiteral("Case C-9 - STORE 03/06/2024"),
+                QStringLiteral("Item i-1 - STORE 03/05/2024 2:07:00 PM") } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change.toStdString());
+        owner().executeStatement(step.change);
+        EXPECT_EQ(texts(), step.listed);
+    }
+}
+
 // The action pickers find what the clerk types through the subjects' numbers: the start of "Item",
 // "Case" or "Batch", then the start of the number, then the type and moment of one action.
 TEST_P(ItemActionWindows, ActionPickersFindTheActionsATypedStartNames)
