@@ -1,11 +1,11 @@
 -- The employees whose person's first and last names and whose payroll number begin with the given
 -- texts ("%" and "_" act as wildcards), every criterion optional; first column the identity.
--- On the server the people are still found by their names' indexes, then their employees: the
--- range of the employees' own names (usp_Evd_Search_Employees_All.sql) joined to their people was
--- planned there as a walk of every person (0.5 s at a room of 50,000 people, against 20 ms at
--- 5,000), where SQLite reads the employees' names alone. Each employee's person is joined by a
--- range of one value, which only a look-up for each employee can join: an equality would let the
--- server walk the people by their identities up to the last employee's.
+-- As on SQLite (usp_Evd_Search_Employees_All.sql), a last name is a range of the employees' own
+-- names (Employee_Names), never of every person sharing the start, and a first name is judged on
+-- each employee's person. Each employee's person is looked up by its identity in a subquery the
+-- server keeps apart (OFFSET 0): a join of the people, even by a range of one value, was planned as
+-- a walk of every person whose name shares the start, in the order of their last names, against
+-- each employee (half a second at a room of 50,000 people).
 -- @param First_Name text
 -- @param Last_Name text
 -- @param Payroll_Number text
@@ -19,21 +19,16 @@ SELECT e.Employee_ID AS "Employee_ID",
        e.Badge_Number AS "Badge Number",
        e.Employed_Since AS "Employed Since"
 FROM Employees e
-LEFT JOIN People p ON p.Person_ID >= e.Person_ID AND p.Person_ID <= e.Person_ID
+LEFT JOIN LATERAL (SELECT s.Last_Name, s.First_Name FROM People s WHERE s.Person_ID = e.Person_ID OFFSET 0) p ON TRUE
 LEFT JOIN Employee_Categories c ON c.Employee_Category_ID = e.Employee_Category_ID
 LEFT JOIN Ranks r ON r.Rank_ID = e.Rank_ID
-WHERE (:First_Name IS NULL OR e.Person_ID IN (
-           SELECT s.Person_ID
-           FROM People s
-           WHERE FOLD(CAST(s.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:First_Name))
-             AND FOLD(CAST(s.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:First_Name)))
-             AND FOLD(s.First_Name) LIKE FOLD(:First_Name) || '%' ESCAPE '\'))
-  AND (:Last_Name IS NULL OR e.Person_ID IN (
-           SELECT s.Person_ID
-           FROM People s
-           WHERE FOLD(CAST(s.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Last_Name))
-             AND FOLD(CAST(s.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Last_Name)))
-             AND FOLD(s.Last_Name) LIKE FOLD(:Last_Name) || '%' ESCAPE '\'))
+WHERE (:Last_Name IS NULL OR (e.Employee_ID IN (
+           SELECT k.Employee_ID
+           FROM Employee_Names k
+           WHERE k.Name_Key COLLATE "binary" >= LIKE_PREFIX(FOLD(:Last_Name))
+             AND k.Name_Key COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Last_Name))))
+       AND FOLD(p.Last_Name) LIKE FOLD(:Last_Name) || '%' ESCAPE '\'))
+  AND (:First_Name IS NULL OR FOLD(p.First_Name) LIKE FOLD(:First_Name) || '%' ESCAPE '\')
   AND (:Payroll_Number IS NULL OR (FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Payroll_Number))
        AND FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Payroll_Number)))
        AND FOLD(e.Payroll_Number) LIKE FOLD(:Payroll_Number) || '%' ESCAPE '\'))

@@ -313,12 +313,7 @@ TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
         QString details;
         for (int row = 0; row < plan.recordCount(); ++row)
             details += plan.valueAt(row, plan.fieldCount() - 1).toString() + QLatin1Char('\n');
-        // The server's search of employees by a last name still walks the people's names.
-        const bool serverEmployees = !sqlite && QLatin1String(c.procedure) == QLatin1String("usp_Evd_Search_Employees_All")
-            && QLatin1String(c.parameter) == QLatin1String("Last_Name");
-        EXPECT_TRUE(details.contains(serverEmployees ? QLatin1String("People_Last_Name_Start") : QLatin1String(c.index),
-            Qt::CaseInsensitive))
-            << details.toStdString();
+        EXPECT_TRUE(details.contains(QLatin1String(c.index), Qt::CaseInsensitive)) << details.toStdString();
     }
     if (!sqlite)
         run(QStringLiteral("RESET enable_seqscan"));
