@@ -76,3 +76,17 @@ CREATE TRIGGER locations_full_names_update AFTER UPDATE OF Location_Name, Parent
 FOR EACH ROW WHEN (OLD.Location_Name::text IS DISTINCT FROM NEW.Location_Name::text
     OR OLD.Parent_Location_ID IS DISTINCT FROM NEW.Parent_Location_ID)
 EXECUTE FUNCTION bramblecot_name_locations();
+-- FOLD (0039_folded_texts) as the searches call it, for each row of the many a common start lists:
+-- an ASCII text, most of a room's, is folded by the lower() of the C collation, which gives what
+-- ICU's gives it at a third of the cost; any other text as before. Every text folds as it did, so
+-- the indexes made with it stand.
+CREATE OR REPLACE FUNCTION FOLD(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE WHEN octet_length(t) = char_length(t) THEN lower(t COLLATE pg_catalog."C") COLLATE pg_catalog."default"
+                ELSE translate(lower(t COLLATE pg_catalog."und-x-icu"), 'ς', 'σ') COLLATE pg_catalog."default" END
+$$;
+-- The people search lists the people a common start names (most of a room's) in the order of their
+-- names, which the server's own ordering of the names makes dear to sort (0.1 s for 50,000). This
+-- index gives that order, and holds the names folded after it, so that a typed start is judged on
+-- the index's entries, not by folding each person's names.
+CREATE INDEX People_Name_Order ON People (Last_Name, First_Name, Person_ID,
+    (FOLD(CAST(Last_Name AS TEXT))) COLLATE "binary", (FOLD(CAST(First_Name AS TEXT))) COLLATE "binary");
