@@ -146,6 +146,7 @@ TEST_P(PeopleDatabase, LikeCriteriaMatchFromTheStartWithTheUsersWildcards)
         { "EXEC usp_Evd_Search_Addresses_All @Street_Address_1 = '1', @Street_Address_2 = '1', @City = 'S'", {} },
         { "EXEC usp_Evd_Search_Telephones_All @Telephone_Number = '555%99'", { chicago } },
         { "EXEC usp_Evd_Search_Telephones_All @Telephone_Area_Code = '2_7'", { springfield } },
+        { "EXEC usp_Evd_Search_Telephones_All @Telephone_Number = '55501', @Telephone_Area_Code = '3'", { chicago } },
     };
     const QSet<int> employees = listed(QStringLiteral("SELECT Employee_ID FROM Employees ORDER BY Employee_ID"));
     ASSERT_EQ(employees.size(), 2);
