@@ -23,3 +23,10 @@ void TimePickerTypings(const char* engine, const char* logOn, const std::vector<
 // The table of every keystroke at the first and last scale timed, with its growth and rows, judged
 // against `limitMs` at the last scale and `growthLimit` times its time at the first.
 void PrintPickerTypings(double limitMs, double growthLimit);
+
+// Every search window with a text among its criteria, given one letter in each (the start most of
+// the room's rows share) and Populate pressed, in each room as the keystrokes are: each timed, the
+// best of `repeats`, with the rows its statements gave and the statements it sent.
+void TimeSearchPopulates(const char* engine, const char* logOn, const std::vector<WindowRoom>& rooms, int repeats);
+// Their table, judged as the keystrokes are, and by the bound of statements.
+void PrintSearchPopulates(double limitMs, double growthLimit);

@@ -53,6 +53,7 @@
 #include "BenchCluster.h"
 #include "BenchFixture.h"
 #include "PickerTypings.h"
+#include "tests/support/RoomReads.h"
 #include "WindowOpenings.h"
 #include "apps/ProgramWindows.h"
 #include "core/AppInfo.h"
@@ -327,6 +328,9 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
     // The reference rows a room starts from, beside the bench's own (theirs keep the first
     // identities the steps name): every lookup window then has a row to open.
     LoadReferenceRows(db);
+    // The item action types an administrator adds, none used yet: four of each kind in all.
+    for (const QString& statement : AddedActionTypes())
+        run(db, statement);
     // A clerk with one permission of each kind, and an update of the main program: the records of
     // the administration windows.
     run(db, QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) "
@@ -346,10 +350,19 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
     run(db, QStringLiteral("INSERT INTO DB_File_Updates (DB_File_Name_ID, File_Version, Server_DB_Folder_ID, "
                            "Client_DB_Folder_ID) SELECT MIN(DB_File_Name_ID), '1.0', (SELECT MIN(DB_Folder_ID) FROM "
                            "DB_Folders), (SELECT MIN(DB_Folder_ID) FROM DB_Folders) FROM DB_File_Names"));
-    // What the triggers set aside for the load keep of the employees and people, written once.
+    // What the triggers set aside for the load keep of the employees and people, of the actions
+    // and of the locations, written once.
     run(db, QStringLiteral("DELETE FROM Employee_Names"));
     run(db, QStringLiteral("INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM "
                            "Employee_Name_Keys"));
+    run(db, QStringLiteral("DELETE FROM Item_Action_Texts"));
+    run(db, QStringLiteral("INSERT INTO Item_Action_Texts (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, "
+                           "Action_Text, Text_Key, Item_Action_Date_Time) SELECT Item_Action_ID, Related_DB_Table_ID, "
+                           "Subject_Kind, Action_Text, Text_Key, Item_Action_Date_Time FROM Item_Action_Text_Rows"));
+    run(db, QStringLiteral("DELETE FROM Location_Full_Names"));
+    run(db,
+        QStringLiteral("INSERT INTO Location_Full_Names (Location_ID, Location_Name, Name_Key) SELECT Location_ID, "
+                       "Location_Name, FOLD(Location_Name) FROM Full_Name_Locations"));
 }
 
 // The tables the load writes, whose per-row triggers are set aside meanwhile.
@@ -992,6 +1005,11 @@ int main(int argc, char* argv[])
             CurrentBenchClock() = BenchClock::Wall;
             TimePickerTypings("PostgreSQL", "owner", postgresRooms, repeats);
             TimePickerTypings("PostgreSQL", "clerk", clerkRooms, repeats);
+            CurrentBenchClock() = BenchClock::ThreadCpu;
+            TimeSearchPopulates("SQLite", "owner", sqliteRooms, repeats);
+            CurrentBenchClock() = BenchClock::Wall;
+            TimeSearchPopulates("PostgreSQL", "owner", postgresRooms, repeats);
+            TimeSearchPopulates("PostgreSQL", "clerk", clerkRooms, repeats);
         }
         dispose();
     } catch (const std::exception& error) {
@@ -1009,6 +1027,7 @@ int main(int argc, char* argv[])
     printGrowth(scales);
     PrintWindowOpenings(100, 1.2);
     PrintPickerTypings(100, 1.2);
+    PrintSearchPopulates(100, 1.5);
     // A window the bench cannot open is a fault of the bench or the window, not a figure: the smoke
     // run in the test suite fails for it.
     if (smoke && !WindowsNotOpened().empty()) {

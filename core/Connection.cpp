@@ -493,6 +493,7 @@ void DatabaseConnection::beginTransaction(UnitKind kind)
             noteSqliteUnit();
             if (!began)
                 fail(query.lastError(), begin);
+            NoteStatementRows(begin, 0);
         } else {
             runPostgresCommand(begin);
         }
@@ -529,6 +530,7 @@ void DatabaseConnection::endEngineTransaction(bool commit)
     if (!m_engineTransaction)
         return;
     m_engineTransaction = false;
+    NoteStatementRows(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"), 0);
     if (!m_sqlite) {
         endPostgresTransaction(commit);
         return;

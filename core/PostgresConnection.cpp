@@ -197,6 +197,7 @@ void DatabaseConnection::runPostgresCommand(const QString& sql)
     const QSqlError error = m_postgres->run(connection, sql, {}, {}, nullptr, nullptr, ignored);
     if (error.isValid())
         fail(error, sql);
+    NoteStatementRows(sql, 0);
 }
 
 void DatabaseConnection::runPostgres(const QString& sql, const std::vector<QVariant>& values, Recordset& result,
@@ -214,8 +215,7 @@ void DatabaseConnection::runPostgres(const QString& sql, const std::vector<QVari
         prepared ? &prepared->columns : nullptr, result);
     if (error.isValid())
         fail(error, sql);
-    if (result.resultSetCount() > resultSet)
-        NoteStatementRows(sql, result.recordCountOf(resultSet));
+    NoteStatementRows(sql, result.resultSetCount() > resultSet ? result.recordCountOf(resultSet) : 0);
 }
 
 std::unique_ptr<DatabaseConnection::PreparedStatement> DatabaseConnection::preparePostgres(const QString& sql)

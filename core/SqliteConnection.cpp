@@ -242,6 +242,11 @@ void DatabaseConnection::openSqlite(const Credentials& credentials)
                            "again.")
                 .arg(path),
             ErrProviderFailure);
+    // A room's tables run to hundreds of megabytes, and a search or a list looks its rows up in the
+    // order of an index, not of the table: in SQLite's own 2 MB of pages the same pages were read
+    // from the file again and again (a search of the addresses of a common city start, 50,000 rows:
+    // 0.18 s of reading, against 0.06 s with room for 64 MB). The room is taken only as it is used.
+    executeStatement(QStringLiteral("PRAGMA cache_size = -65536"));
 
     try {
         if (isNew) {
@@ -460,6 +465,7 @@ void DatabaseConnection::readResult(QSqlQuery& query, Recordset& result, const P
 {
     if (!query.isSelect()) {
         query.finish();
+        NoteStatementRows(query.lastQuery(), 0);
         return;
     }
     if (columnCache && columnCache->has_value()
@@ -498,14 +504,59 @@ void DatabaseConnection::readRows(QSqlQuery& query, Recordset& result, const std
     // PostgreSQL gives the row count before the first row; SQLite does not (-1).
     result.reserveRows(query.size());
     int rows = 0;
-    while (query.next()) {
-        for (int i = 0; i < count; ++i)
-            result.appendValue(i, query.value(i));
-        result.finishRow();
-        ++rows;
+    QSqlError error;
+    sqlite3_stmt* statement = handleOf<sqlite3_stmt*>(query.result()->handle(), "sqlite3_stmt*", "sqlite3_stmt *");
+    if (statement && sqlite3_column_count(statement) == count) {
+        // The rows straight from the engine's statement, each text as the UTF-8 it holds: through
+        // the driver every value became a QVariant of a UTF-16 copy first, most of the time a large
+        // result took to read. The values are those the driver would give. The driver ran the
+        // statement's first step; its first row, if there is one, is current.
+        int step = sqlite3_data_count(statement) > 0 ? SQLITE_ROW : SQLITE_DONE;
+        for (; step == SQLITE_ROW; step = sqlite3_step(statement)) {
+            for (int i = 0; i < count; ++i) {
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_NULL:
+                    result.appendNull(i);
+                    break;
+                case SQLITE_INTEGER:
+                    result.appendInteger(i, sqlite3_column_int64(statement, i));
+                    break;
+                case SQLITE_FLOAT:
+                    result.appendDouble(i, sqlite3_column_double(statement, i));
+                    break;
+                case SQLITE_BLOB: {
+                    const void* bytes = sqlite3_column_blob(statement, i);
+                    result.appendValue(i,
+                        QVariant(QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(statement, i))));
+                    break;
+                }
+                default:
+                    result.appendUtf8(i, reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                        sqlite3_column_bytes(statement, i));
+                    break;
+                }
+            }
+            result.finishRow();
+            ++rows;
+        }
+        // As the driver reports a step that failed (a statement interrupted at its deadline, a
+        // busy database): the engine's own words, the code the step gave.
+        if (step != SQLITE_DONE) {
+            const int code = step == SQLITE_ERROR ? sqlite3_reset(statement) : step;
+            error = QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
+                QString::fromUtf8(sqlite3_errmsg(m_sqlite->handle)), QSqlError::ConnectionError,
+                QString::number(code));
+        }
+    } else {
+        while (query.next()) {
+            for (int i = 0; i < count; ++i)
+                result.appendValue(i, query.value(i));
+            result.finishRow();
+            ++rows;
+        }
+        error = query.lastError();
     }
     result.finishResultSet();
-    const QSqlError error = query.lastError();
     query.finish();
     if (error.isValid() && error.type() != QSqlError::NoError)
         fail(error, query.lastQuery());

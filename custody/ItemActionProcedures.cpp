@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -76,113 +77,122 @@ Recordset insertItemAction(DatabaseConnection& connection, const std::vector<QVa
     return result;
 }
 
-// How many of a typed text's " - " are tried as the end of a subject's number ("Item A - B - Stored"
-// names the item "A" or the item "A - B"): a text of many cannot make a look-up of many parts.
-constexpr int kNumberEnds = 8;
-
 // A subject of an item action as its list names it: "Item I-0000042", "Case 2024-17", "Batch B-3".
 struct ActionSubject {
     const char* label; // the word before the number, with the blank after it
-    const char* column; // the action's column naming it
-    const char* table;
-    const char* numberColumn;
-    int kind; // the subject's number in the index Item_Actions_Type_Subject_Time
+    int kind; // the subject's kind in Item_Action_Texts
 };
-constexpr ActionSubject kActionSubjects[] = { { "Item ", "Item_ID", "Items", "Item_Number", 1 },
-    { "Case ", "Case_ID", "Cases", "Case_Number", 2 }, { "Batch ", "Batch_ID", "Batches", "Batch_Number", 3 } };
+constexpr ActionSubject kActionSubjects[] = { { "Item ", 1 }, { "Case ", 2 }, { "Batch ", 3 } };
+
+// The columns every read of the list gives, and the actions of the types that keep their details in
+// the list's table (the one parameter of kOfTable).
+const QString kColumns
+    = QStringLiteral("x.Item_Action_ID, x.Action_Text, x.Text_Key, x.Item_Action_Date_Time FROM Item_Action_Texts x ");
+const QString kOfTable = QStringLiteral("x.Related_DB_Table_ID = (SELECT d.DB_Table_ID FROM DB_Tables d WHERE "
+                                        "lower(d.DB_Table_Name) = ?)");
+const QString kNewestFirst = QStringLiteral("x.Item_Action_Date_Time DESC, x.Item_Action_ID DESC");
+const QString kByText = QStringLiteral("x.Text_Key COLLATE \"binary\", ") + kNewestFirst;
+
+// How many of a typed text's last blanks are tried as the end of an action's text before its date:
+// the date after it ("03/05/2024 2:07:00 PM", or "03/05/2024" at midnight) has at most two.
+constexpr int kTextEnds = 3;
 
 // The list of the item actions whose type keeps its details in one table, read a page at a time as
-// every list of a room's records (the parameters of usp_Evd_DropDown_Cases), each statement through
-// an index and bounded by the page:
-// - nothing typed, or the start of a subject's word ("I", "Item "): the newest actions, from the
-//   index of each type's actions on each kind of subject by time, merged;
-// - a subject's word and the start of its number ("Item I-00"): the subjects whose number starts so,
-//   in the order of their numbers, and each one's actions newest first;
-// - a text running on past a number ("Item I-0000042 - Sto"): that subject's actions of the type the
-//   text names, newest first, judged on their text; a whole date and time looks the action up by it.
-// Where a bounded read stopped before the page filled, the list ends with a row without identity,
-// which tells the picker that more rows may match than it shows.
+// every list of a room's records (the parameters of usp_Evd_DropDown_Cases), in one statement over
+// the actions' texts (Item_Action_Texts), whatever the types and however many subjects share the
+// start typed:
+// - nothing typed, or the start of a subject's word ("I", "Item"): the newest actions, of every
+//   subject or of that kind;
+// - anything longer ("Item I-00", "Item I-0000042 - Sto"): the actions whose text starts so, in the
+//   order of their texts, each text's newest first;
+// - a text running on past an action's text into its date ("Item I-0000042 - Stored 03/0"): that
+//   text's actions newest first, judged on their whole text; a whole date and time looks the
+//   action up by it.
+// Where a read judged on the text stopped before the page filled, the list ends with a row without
+// identity, which tells the picker that more rows may match than it shows.
 class ActionList {
 public:
     ActionList(DatabaseConnection& connection, const QString& detailTable, qint64 pageRows)
         : m_connection(connection)
+        , m_detailTable(detailTable)
         , m_cap(pageRows)
     {
-        const Recordset types = connection.executeStatement(
-            QStringLiteral("SELECT t.Item_Action_Type_ID, t.Item_Action_Type_Name_Past FROM Item_Action_Types t "
-                           "JOIN DB_Tables d ON d.DB_Table_ID = t.Related_DB_Table_ID WHERE lower(d.DB_Table_Name) = ? "
-                           "ORDER BY t.Item_Action_Type_ID"),
-            { detailTable });
-        for (int row = 0; row < types.recordCount(); ++row)
-            m_types.push_back({ types.valueAt(row, 0).toLongLong(), types.valueAt(row, 1).toString() });
     }
-
-    bool full() const { return m_cap >= 0 && static_cast<qint64>(m_rows.size()) >= m_cap; }
-    // The most rows a read is asked for: the page, or every row.
-    qint64 rowsAsked() const { return m_cap < 0 ? std::numeric_limits<qint32>::max() : m_cap; }
-    qint64 left() const { return m_cap < 0 ? -1 : m_cap - static_cast<qint64>(m_rows.size()); }
 
     void identity(const QVariant& identity, const std::function<bool(const QString&)>& wanted)
     {
-        for (const ActionType& type : m_types)
-            add(read(QStringLiteral("a.Item_Action_ID = ? AND a.Item_Action_Type_ID = ?"), { identity, type.id }, -1),
-                wanted);
+        add(read(QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE x.Item_Action_ID = ? AND ") + kOfTable,
+                { identity, m_detailTable }),
+            wanted);
     }
 
-    // The newest actions on the subjects of the kinds given.
-    void newest(const std::vector<const ActionSubject*>& subjects)
+    // The newest actions, on every subject (no kind) or on those of one kind.
+    void newest(std::optional<int> kind)
     {
-        std::vector<Entry> all;
-        for (const ActionType& type : m_types) {
-            for (const ActionSubject* subject : subjects) {
-                std::vector<Entry> read = this->read(
-                    QStringLiteral("a.Item_Action_Type_ID = ? AND (CASE WHEN a.Item_ID IS NOT NULL THEN 1 WHEN "
-                                   "a.Case_ID IS NOT NULL THEN 2 ELSE 3 END) = ?"),
-                    { type.id, subject->kind }, m_cap);
-                all.insert(all.end(), read.begin(), read.end());
-            }
+        QString sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE ") + kOfTable;
+        std::vector<QVariant> values { m_detailTable };
+        if (kind) {
+            sql += QStringLiteral(" AND x.Subject_Kind = ?");
+            values.push_back(*kind);
         }
-        std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
-            return a.moment != b.moment ? a.moment > b.moment : a.identity > b.identity;
-        });
-        add(all, {});
+        values.push_back(rowsAsked());
+        add(read(sql + QStringLiteral(" ORDER BY ") + kNewestFirst + QStringLiteral(" LIMIT ?"), values), {});
     }
 
-    // The actions of the subjects whose number starts with the text, in the order of the numbers.
-    void numbersStarting(const ActionSubject& subject, const QString& start)
+    // The actions whose whole text starts with the typed one (or, whole, is it): those whose text
+    // before the date the typed one runs past, then those whose text starts with it.
+    void starting(const QString& typed, const std::function<bool(const QString&)>& wanted, bool whole)
     {
-        const QString number
-            = QStringLiteral("FOLD(CAST(s.%1 AS TEXT)) COLLATE \"binary\"").arg(QLatin1String(subject.numberColumn));
-        const Recordset found = m_connection.executePrepared(
-            QStringLiteral(
-                "SELECT s.%1 FROM %2 s WHERE %3 >= FOLD(?) AND %3 < PREFIX_END(FOLD(?)) ORDER BY %3, s.%1 LIMIT ?")
-                .arg(QLatin1String(subject.column), QLatin1String(subject.table), number),
-            { start, start, rowsAsked() });
-        for (int row = 0; row < found.recordCount() && !full(); ++row)
-            subjectActions(subject, found.valueAt(row, 0), {}, {});
-        // The subjects read ran out before the page filled: more of them may follow.
-        if (m_cap >= 0 && found.recordCount() >= m_cap && !full())
-            m_more = true;
-    }
-
-    // The actions of the subject whose number is the text's up to one of its " - ", whose own text
-    // starts with (or, whole, is) the typed text.
-    void numberEnding(const ActionSubject& subject, const QString& rest,
-        const std::function<bool(const QString&)>& wanted, bool whole)
-    {
+        QStringList parts;
+        std::vector<QVariant> values;
+        int judged = 0; // the parts before the last, whose rows are judged on their whole text
         int tried = 0;
-        for (qsizetype at = rest.indexOf(QLatin1String(" - ")); at >= 0 && tried < kNumberEnds && !full();
-             at = rest.indexOf(QLatin1String(" - "), at + 1), ++tried) {
-            const Recordset found = m_connection.executePrepared(
-                QStringLiteral(
-                    "SELECT s.%1 FROM %2 s WHERE FOLD(CAST(s.%3 AS TEXT)) COLLATE \"binary\" = FOLD(?) LIMIT ?")
-                    .arg(QLatin1String(subject.column), QLatin1String(subject.table),
-                        QLatin1String(subject.numberColumn)),
-                { rest.left(at), rowsAsked() });
-            const QString described = rest.mid(at + 3); // "Stored 03/05/2024 2:07:00 PM", or its start
-            for (int row = 0; row < found.recordCount() && !full(); ++row)
-                subjectActions(subject, found.valueAt(row, 0), described, wanted, whole);
+        for (qsizetype at = typed.lastIndexOf(QLatin1Char(' ')); at > 0 && tried < kTextEnds;
+             at = typed.lastIndexOf(QLatin1Char(' '), at - 1), ++tried) {
+            const QString text = typed.left(at);
+            // Every action's text holds the " - " between its subject and its type.
+            if (!text.contains(QLatin1String(" - ")))
+                continue;
+            QString condition = QStringLiteral("x.Text_Key COLLATE \"binary\" = FOLD(?)");
+            std::vector<QVariant> own { text };
+            if (whole) {
+                // A whole date and time names the action of that second, whatever fraction was stored.
+                const std::optional<QDateTime> moment = zDate::ToDate(typed.mid(at + 1));
+                if (!moment || !moment->isValid())
+                    continue;
+                condition += QStringLiteral(" AND x.Item_Action_Date_Time >= ? AND x.Item_Action_Date_Time < ?");
+                own.push_back(moment->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                own.push_back(moment->addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            }
+            parts << part(judged++, condition, kNewestFirst);
+            values.push_back(m_detailTable);
+            values.insert(values.end(), own.begin(), own.end());
+            values.push_back(rowsAsked());
         }
+        if (!whole) {
+            parts << part(kTextEnds,
+                QStringLiteral("x.Text_Key COLLATE \"binary\" >= FOLD(?) AND x.Text_Key COLLATE \"binary\" < "
+                               "PREFIX_END(FOLD(?))"),
+                kByText);
+            values.insert(values.end(), { m_detailTable, typed, typed, rowsAsked() });
+        }
+        if (parts.isEmpty())
+            return;
+        const std::vector<Entry> entries = read(
+            QStringLiteral("SELECT u.Item_Action_ID, u.Action_Text, u.Text_Key, u.Item_Action_Date_Time, u.Part FROM (")
+                + parts.join(QStringLiteral(" UNION ALL "))
+                + QStringLiteral(") u ORDER BY u.Part, u.Text_Key COLLATE \"binary\", u.Item_Action_Date_Time DESC, "
+                                 "u.Item_Action_ID DESC"),
+            values);
+        std::vector<qint64> readOfPart(static_cast<size_t>(kTextEnds) + 1, 0);
+        for (const Entry& entry : entries)
+            ++readOfPart[static_cast<size_t>(entry.part)];
+        for (const Entry& entry : entries)
+            add({ entry }, entry.part < kTextEnds ? wanted : std::function<bool(const QString&)>());
+        // Judged on their text, the newest a page holds may leave older ones that match out.
+        for (int judgedPart = 0; judgedPart < kTextEnds; ++judgedPart)
+            if (m_cap >= 0 && readOfPart[static_cast<size_t>(judgedPart)] >= m_cap && !full())
+                m_more = true;
     }
 
     Recordset result() const
@@ -205,82 +215,40 @@ public:
     }
 
 private:
-    struct ActionType {
-        qint64 id = 0;
-        QString past;
-    };
     struct Entry {
         qint64 identity = 0;
         QString text;
-        QDateTime moment;
+        int part = 0;
     };
 
-    // The actions the condition names, each with its list text, at most `limit` of them (none: all).
-    std::vector<Entry> read(const QString& condition, std::vector<QVariant> values, qint64 limit)
+    bool full() const { return m_cap >= 0 && static_cast<qint64>(m_rows.size()) >= m_cap; }
+    // The most rows a read is asked for: the page, or every row.
+    qint64 rowsAsked() const { return m_cap < 0 ? std::numeric_limits<qint32>::max() : m_cap; }
+
+    // One part of a read of several: the actions of the list's table the condition names, in the
+    // order given, at most the page of them, numbered so the whole read keeps the parts' order.
+    static QString part(int number, const QString& condition, const QString& order)
     {
-        QString sql = QStringLiteral(
-            "SELECT a.Item_Action_ID, COALESCE('Item ' || i.Item_Number, 'Case ' || c.Case_Number, "
-            "'Batch ' || b.Batch_Number) || ' - ' || t.Item_Action_Type_Name_Past, a.Item_Action_Date_Time "
-            "FROM Item_Actions a "
-            "JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID "
-            "LEFT JOIN Items i ON i.Item_ID = a.Item_ID "
-            "LEFT JOIN Cases c ON c.Case_ID = a.Case_ID "
-            "LEFT JOIN Batches b ON b.Batch_ID = a.Batch_ID "
-            "WHERE %1 ORDER BY a.Item_Action_Date_Time DESC, a.Item_Action_ID DESC")
-                          .arg(condition);
-        sql += QStringLiteral(" LIMIT ?");
-        values.push_back(limit >= 0 ? limit : std::numeric_limits<qint32>::max());
+        return QStringLiteral("SELECT * FROM (SELECT %1 AS Part, ").arg(number) + kColumns + QStringLiteral("WHERE ")
+            + kOfTable + QStringLiteral(" AND ") + condition + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" LIMIT ?) p%1").arg(number);
+    }
+
+    // The rows of a read, each with its list text: the action's own and its moment in the general
+    // date form that the date fields and grids show, whatever text the engine gives it.
+    std::vector<Entry> read(const QString& sql, const std::vector<QVariant>& values)
+    {
         const Recordset actions = m_connection.executePrepared(sql, values);
+        const bool parts = actions.fieldCount() > 4;
         std::vector<Entry> entries;
         for (int row = 0; row < actions.recordCount(); ++row) {
-            Entry entry { actions.valueAt(row, 0).toLongLong(), actions.valueAt(row, 1).toString(), {} };
-            if (const std::optional<QDateTime> moment = zDate::ToDate(actions.valueAt(row, 2))) {
-                entry.moment = *moment;
+            Entry entry { actions.valueAt(row, 0).toLongLong(), actions.valueAt(row, 1).toString(),
+                parts ? actions.valueAt(row, 4).toInt() : 0 };
+            if (const std::optional<QDateTime> moment = zDate::ToDate(actions.valueAt(row, 3)))
                 entry.text += QLatin1Char(' ') + zDate::FormatDate(*moment, QString());
-            }
             entries.push_back(std::move(entry));
         }
         return entries;
-    }
-
-    // One subject's actions of each type, newest first; where the typed text names the type and a
-    // whole date and time, the action of that moment.
-    void subjectActions(const ActionSubject& subject, const QVariant& identity, const QString& described,
-        const std::function<bool(const QString&)>& wanted, bool whole = false)
-    {
-        const QString ofSubject
-            = QStringLiteral("a.%1 = ? AND a.Item_Action_Type_ID = ?").arg(QLatin1String(subject.column));
-        for (const ActionType& type : m_types) {
-            if (full())
-                return;
-            QString moment;
-            if (!described.isEmpty()) {
-                const QString past = type.past + QLatin1Char(' ');
-                // The text names another type: none of this one's actions can start so.
-                if (!past.startsWith(described, Qt::CaseInsensitive)
-                    && !described.startsWith(past, Qt::CaseInsensitive))
-                    continue;
-                if (described.size() > past.size())
-                    moment = described.mid(past.size());
-            }
-            // A whole date and time names the action of that second, whatever fraction was stored.
-            const std::optional<QDateTime> at = whole && !moment.isEmpty() ? zDate::ToDate(moment) : std::nullopt;
-            if (at && at->isValid()) {
-                add(read(
-                        ofSubject + QStringLiteral(" AND a.Item_Action_Date_Time >= ? AND a.Item_Action_Date_Time < ?"),
-                        { identity, type.id, at->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                            at->addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) },
-                        left()),
-                    wanted);
-                continue;
-            }
-            const qint64 asked = left();
-            const std::vector<Entry> newest = read(ofSubject, { identity, type.id }, asked);
-            add(newest, wanted);
-            // Judged on their text, the newest a page holds may leave older ones that match out.
-            if (wanted && asked >= 0 && static_cast<qint64>(newest.size()) >= asked)
-                m_more = true;
-        }
     }
 
     void add(const std::vector<Entry>& entries, const std::function<bool(const QString&)>& wanted)
@@ -296,53 +264,50 @@ private:
     }
 
     DatabaseConnection& m_connection;
+    QString m_detailTable;
     qint64 m_cap = -1;
-    std::vector<ActionType> m_types;
     std::vector<Entry> m_rows;
     QSet<qint64> m_seen;
     bool m_more = false;
 };
 
 // The item actions whose type keeps its details in detailTable: identity and
-// "<subject> - <past-tense type> <date and time>", the moment in the general date form that the
-// date fields and grids show, whatever text the engine gives it.
+// "<subject> - <past-tense type> <date and time>".
 NativeProcedure actionsCarrying(const QString& detailTable)
 {
     return [detailTable](DatabaseConnection& connection, const std::vector<QVariant>& arguments) {
         const PageArguments page(arguments);
-        const QVariant& identity = page.identity;
-        const bool typed = page.typed;
         const QString& text = page.text;
         const bool whole = page.whole;
-        const qint64 pageRows = page.pageRows;
         const std::function<bool(const QString&)> wanted
-            = !typed ? std::function<bool(const QString&)>() : [text, whole](const QString& entry) {
+            = !page.typed ? std::function<bool(const QString&)>() : [text, whole](const QString& entry) {
                   return whole ? entry.compare(text, Qt::CaseInsensitive) == 0
                                : entry.startsWith(text, Qt::CaseInsensitive);
               };
-        ActionList list(connection, detailTable, pageRows);
-        if (!identity.isNull()) {
-            list.identity(identity, wanted);
+        ActionList list(connection, detailTable, page.pageRows);
+        if (!page.identity.isNull()) {
+            list.identity(page.identity, wanted);
             return list.result();
         }
-        std::vector<const ActionSubject*> words;
+        // Nothing, or a subject's word short of its blank: the newest actions of those subjects (no
+        // text of a list entry is a word alone). Nothing typed is every subject.
+        if (text.isEmpty()) {
+            if (!whole)
+                list.newest(std::nullopt);
+            return list.result();
+        }
         for (const ActionSubject& subject : kActionSubjects) {
             const QString label = QString::fromLatin1(subject.label);
-            if (label.startsWith(text, Qt::CaseInsensitive)) {
-                words.push_back(&subject);
-                continue;
+            if (label.startsWith(text, Qt::CaseInsensitive) && text.size() < label.size()) {
+                if (!whole)
+                    list.newest(subject.kind);
+                return list.result();
             }
-            if (!text.startsWith(label, Qt::CaseInsensitive))
-                continue;
-            const QString rest = text.mid(label.size());
-            list.numberEnding(subject, rest, wanted, whole);
-            if (!whole && !list.full())
-                list.numbersStarting(subject, rest);
+            if (text.startsWith(label, Qt::CaseInsensitive)) {
+                list.starting(text, wanted, whole);
+                return list.result();
+            }
         }
-        // Only a subject's word (or nothing) typed: the newest actions of those subjects; no text of
-        // a list entry is a word alone.
-        if (!words.empty() && !whole)
-            list.newest(words);
         return list.result();
     };
 }

@@ -401,8 +401,8 @@ bool DeclaredRecordWindow::Act_LoadForm()
             m_table.beforeStartParameters(*this);
         if (!Act_StandardProcessOnLoadMessage(this))
             RaiseSilent();
-        // Filling the fields is no change of the user's.
-        info()->setDataChanged(false);
+        // Filling the fields is no change of the user's; a record a picker chose itself is one.
+        info()->settleLoadedChanges();
     });
 }
 

@@ -118,8 +118,8 @@ bool DataWindow::Act_LoadForm()
     if (!FormParams::contains(objectName()))
         return true;
     const bool loaded = Act_StandardProcessOnLoadMessage(this);
-    // Filling the fields is no change of the user's.
-    m_info->setDataChanged(false);
+    // Filling the fields is no change of the user's; a record a picker chose itself is one.
+    m_info->settleLoadedChanges();
     return loaded;
 }
 

@@ -16,4 +16,7 @@ public:
     virtual void AddItemsByID(const QString& idList) = 0;
     virtual void UpdateItemsByID(const QString& idList) = 0;
     virtual void RemoveItemsByID(const QString& idList) = 0;
+    // Holds the only record of its list, chosen by itself as a required choice (no value given,
+    // nothing typed): a value the record stores that the clerk did not enter.
+    virtual bool ChoseOnlyRecord() const { return false; }
 };

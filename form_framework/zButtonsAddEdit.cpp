@@ -121,6 +121,7 @@ void zButtonsAddEdit::newClicked()
         return;
     info->setDataChanged(false);
     info->SetDefaults();
+    info->settleLoadedChanges();
 }
 
 void zButtonsAddEdit::moveClicked(int index)

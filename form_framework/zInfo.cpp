@@ -24,6 +24,7 @@
 #include "form_framework/SearchBar.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
+#include "form_framework/zFieldBase.h"
 #include "form_framework/zIdentity.h"
 
 #include <QCloseEvent>
@@ -135,6 +136,19 @@ void zInfo::setDataChanged(bool changed)
         bar->setOkEnabled(changed);
         bar->setCloseCaption(changed ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
     }
+}
+
+void zInfo::settleLoadedChanges()
+{
+    bool chosen = false;
+    if (m_mode == FormMode::Add) {
+        for (zFieldBase* field : m_window->findChildren<zFieldBase*>()) {
+            const auto* picker = dynamic_cast<const PickerField*>(field);
+            if (picker && field->PartOfTheQuery() && picker->ChoseOnlyRecord())
+                chosen = true;
+        }
+    }
+    setDataChanged(chosen);
 }
 
 void zInfo::Load()

@@ -72,6 +72,10 @@ public:
 
     // --- Run-time state ------------------------------------------------------------------------
     bool DataChanged() const { return m_dataChanged; }
+    // Marks a record as its load (or New) left it: unchanged, but for a new record whose required
+    // picker chose the only record of its list, which is a value to store, so the window's Save is
+    // usable and Close asks, as after any choice.
+    void settleLoadedChanges();
     void setDataChanged(bool changed);
     bool RefreshScreen() const { return m_refreshScreen; }
     void setRefreshScreen(bool refresh) { m_refreshScreen = refresh; }

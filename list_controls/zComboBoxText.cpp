@@ -297,6 +297,17 @@ bool zComboBoxText::GeneralItem() const { return m_generalItem && searchMode(); 
 
 bool zComboBoxText::choosesOnlyEntry() const { return Required() && m_list->count() == 1; }
 
+bool zComboBoxText::chooseOnlyEntry()
+{
+    if (!choosesOnlyEntry())
+        return false;
+    // Already chosen, the entry is what was given.
+    if (m_combo->currentIndex() != 0)
+        m_choseOnly = true;
+    selectRow(0);
+    return true;
+}
+
 void zComboBoxText::setGeneralItem(bool on)
 {
     if (on == m_generalItem)
@@ -311,8 +322,7 @@ void zComboBoxText::setGeneralItem(bool on)
             if (m_combo->currentIndex() == 0)
                 selectRow(-1);
             m_list->removeEntry(0);
-            if (choosesOnlyEntry())
-                selectRow(0);
+            chooseOnlyEntry();
         }
     } else {
         m_list->insertEntry(0, { kGeneralItem, 0 });
@@ -333,9 +343,9 @@ void zComboBoxText::setApplicable(bool applicable)
     if (applicable == Applicable())
         return;
     zFieldBase::setApplicable(applicable);
-    if (choosesOnlyEntry()) {
+    {
         Adjusting adjusting(m_adjusting);
-        selectRow(0);
+        chooseOnlyEntry();
     }
     cboCombo_Change();
 }
@@ -403,6 +413,8 @@ void zComboBoxText::setValue(const QVariant& value)
     const int identity = value.isNull() ? (GeneralItem() ? 0 : -1) : value.toInt();
     if (identity == m_current)
         return;
+    // A value given is no choice of the picker's own.
+    m_choseOnly = false;
     const bool own = identity > 0 && identity == m_ownRecord;
     const bool listed = m_list->rowOfIdentity(identity) >= 0 || (own && m_list->leftOutEntry());
     // A kept list may have been read before another user added the record: the record's own
@@ -416,9 +428,17 @@ void zComboBoxText::setValue(const QVariant& value)
     // The window's own record, chosen all the same, shows for the window's checks to refuse.
     if (own)
         showOwnRecord();
+    const int row = identity == -1 ? -1 : m_list->rowOfIdentity(identity);
+    // A record the clerk's typed text named (a code) that is not to be found leaves the text as
+    // typed, and the field says it matches nothing, rather than going blank without a word.
+    if (identity > 0 && row < 0 && m_current == -1 && !IsMissing()) {
+        Validate(false);
+        paintFieldError();
+        return;
+    }
     {
         Adjusting adjusting(m_adjusting);
-        selectRow(identity == -1 ? -1 : m_list->rowOfIdentity(identity));
+        selectRow(row);
     }
     cboCombo_Change();
 }
@@ -456,6 +476,7 @@ void zComboBoxText::typedText(const QString& text)
 {
     // A typed text that names an entry (letter case and the blanks around commas aside) chooses it;
     // any other text chooses nothing. What the user typed stays as typed.
+    m_choseOnly = false;
     int row = typedRow(text.trimmed());
     const PickerListModel::Entry* own = m_list->leftOutEntry();
     if (row < 0 && own && own->text.compare(text.trimmed(), Qt::CaseInsensitive) == 0)
@@ -719,6 +740,8 @@ void zComboBoxText::Populate()
             if (GeneralItem())
                 m_list->insertEntry(0, { kGeneralItem, 0 });
             // With the general item a search window starts every fill on "<All>".
+            // The box itself may have taken the first entry as the list filled: nothing was given.
+            m_choseOnly = choosesOnlyEntry();
             if (choosesOnlyEntry() || (GeneralItem() && m_list->count() >= 1))
                 selectRow(0);
             else

@@ -96,6 +96,7 @@ public:
     void AddItemsByID(const QString& idList) override;
     void UpdateItemsByID(const QString& idList) override;
     void RemoveItemsByID(const QString& idList) override;
+    bool ChoseOnlyRecord() const override { return m_choseOnly && m_current > 0; }
     int ListCount() const;
     QString ListText(int row) const;
     int ListIdentity(int row) const;
@@ -154,6 +155,8 @@ private:
     // A list of one entry is chosen for the user only where a choice is required: an optional
     // field left empty must stay empty, however few entries the table holds.
     bool choosesOnlyEntry() const;
+    // Chooses the only entry where the rule asks for it; true when it did.
+    bool chooseOnlyEntry();
     void appendEntry(const QString& text, int identity, int position = -1);
     // Runs a change of the list that leaves the choice and the shown text as they were: a combo
     // box whose list was empty would otherwise take the first entry that arrives.
@@ -188,6 +191,7 @@ private:
     bool m_notInList = false;
     int m_adjusting = 0; // selection changes made by the control itself
     bool m_filling = false; // a fill's own selection does not mark the window changed
+    bool m_choseOnly = false; // the choice is the only record's, made by the picker itself
     bool m_rereadList = false; // the next fill reads the list again, kept or not
     bool m_roomRecords = false;
     bool m_lookupFailed = false; // a room read failed: no more until the field is entered again

@@ -1,10 +1,12 @@
 -- The employees whose person's first and last names and whose payroll number begin with the given
 -- texts ("%" and "_" act as wildcards), every criterion optional; first column the identity.
--- A typed start is a range of its column's index (0036_typed_starts); LIKE then judges each row.
--- The people are found by their names' indexes, then their employees. Each employee's person is
--- joined by a range of one value, which only a look-up for each employee can join: an equality
--- would let the server walk the people by their identities up to the last employee's, most of the
--- people where employees were added late.
+-- A typed start is a range of an index of the employees (0036_typed_starts); LIKE then judges each
+-- row. A last name is a range of the employees' own names (Employee_Names, 0040_folded_starts:
+-- "last, first middle (payroll)", folded), never of every person sharing the start, most of whom
+-- are no employee; a first name alone is judged on each employee's person, as there are far fewer
+-- employees than people. Each employee's person is joined by a range of one value, which only a
+-- look-up for each employee can join: an equality would let the server walk the people by their
+-- identities up to the last employee's, most of the people where employees were added late.
 -- @param First_Name text
 -- @param Last_Name text
 -- @param Payroll_Number text
@@ -21,18 +23,13 @@ FROM Employees e
 LEFT JOIN People p ON p.Person_ID >= e.Person_ID AND p.Person_ID <= e.Person_ID
 LEFT JOIN Employee_Categories c ON c.Employee_Category_ID = e.Employee_Category_ID
 LEFT JOIN Ranks r ON r.Rank_ID = e.Rank_ID
-WHERE (:First_Name IS NULL OR e.Person_ID IN (
-           SELECT s.Person_ID
-           FROM People s
-           WHERE FOLD(CAST(s.First_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:First_Name))
-             AND FOLD(CAST(s.First_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:First_Name)))
-             AND FOLD(s.First_Name) LIKE FOLD(:First_Name) || '%' ESCAPE '\'))
-  AND (:Last_Name IS NULL OR e.Person_ID IN (
-           SELECT s.Person_ID
-           FROM People s
-           WHERE FOLD(CAST(s.Last_Name AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Last_Name))
-             AND FOLD(CAST(s.Last_Name AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Last_Name)))
-             AND FOLD(s.Last_Name) LIKE FOLD(:Last_Name) || '%' ESCAPE '\'))
+WHERE (:Last_Name IS NULL OR (e.Employee_ID IN (
+           SELECT k.Employee_ID
+           FROM Employee_Names k
+           WHERE k.Name_Key COLLATE "binary" >= LIKE_PREFIX(FOLD(:Last_Name))
+             AND k.Name_Key COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Last_Name))))
+       AND FOLD(p.Last_Name) LIKE FOLD(:Last_Name) || '%' ESCAPE '\'))
+  AND (:First_Name IS NULL OR FOLD(p.First_Name) LIKE FOLD(:First_Name) || '%' ESCAPE '\')
   AND (:Payroll_Number IS NULL OR (FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" >= LIKE_PREFIX(FOLD(:Payroll_Number))
        AND FOLD(CAST(e.Payroll_Number AS TEXT)) COLLATE "binary" < PREFIX_END(LIKE_PREFIX(FOLD(:Payroll_Number)))
        AND FOLD(e.Payroll_Number) LIKE FOLD(:Payroll_Number) || '%' ESCAPE '\'))

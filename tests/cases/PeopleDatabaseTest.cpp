@@ -131,6 +131,9 @@ TEST_P(PeopleDatabase, LikeCriteriaMatchFromTheStartWithTheUsersWildcards)
         { "EXEC usp_Evd_Search_People_All @Last_Name = '%smith'", { smith, osmith } },
         { "EXEC usp_Evd_Search_People_All @Last_Name = 'mith'", {} },
         { "EXEC usp_Evd_Search_People_All @Last_Name = '50%'", { percent } },
+        { "EXEC usp_Evd_Search_People_All @Last_Name = '50\\%o'", { percent } },
+        { "EXEC usp_Evd_Search_People_All @Last_Name = '50\\%x'", {} },
+        { "EXEC usp_Evd_Search_People_All @First_Name = 'ja', @Last_Name = 'SM'", { smyth } },
         { "EXEC usp_Evd_Search_People_All @First_Name = 'J', @Last_Name = 'Sm'", { smith, smyth } },
         { "EXEC usp_Evd_Search_People_All ", { smith, smyth, osmith, percent } },
         { "EXEC usp_Evd_Search_Employees_All @Payroll_Number = 'pr-'", { 1 } },
@@ -139,8 +142,11 @@ TEST_P(PeopleDatabase, LikeCriteriaMatchFromTheStartWithTheUsersWildcards)
         { "EXEC usp_Evd_Search_Addresses_All @City = 'sal'", { elm, oak } },
         { "EXEC usp_Evd_Search_Addresses_All @City = 'Sal_m'", { elm } },
         { "EXEC usp_Evd_Search_Addresses_All @Street_Address_1 = '%St', @City = 'Salt'", { oak } },
+        { "EXEC usp_Evd_Search_Addresses_All @Street_Address_1 = '2', @City = 'S'", { oak } },
+        { "EXEC usp_Evd_Search_Addresses_All @Street_Address_1 = '1', @Street_Address_2 = '1', @City = 'S'", {} },
         { "EXEC usp_Evd_Search_Telephones_All @Telephone_Number = '555%99'", { chicago } },
         { "EXEC usp_Evd_Search_Telephones_All @Telephone_Area_Code = '2_7'", { springfield } },
+        { "EXEC usp_Evd_Search_Telephones_All @Telephone_Number = '55501', @Telephone_Area_Code = '3'", { chicago } },
     };
     const QSet<int> employees = listed(QStringLiteral("SELECT Employee_ID FROM Employees ORDER BY Employee_ID"));
     ASSERT_EQ(employees.size(), 2);

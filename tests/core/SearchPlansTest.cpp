@@ -256,7 +256,8 @@ TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
         QStringLiteral("Batches Batches_Batch_Number_Start"), QStringLiteral("Item_Models Item_Models_Name_Start"),
         QStringLiteral("Locations Locations_Name_Start"), QStringLiteral("Cases Cases_Case_Number_Start"),
         QStringLiteral("Items Items_Item_Number_Start"), QStringLiteral("People People_Name_Text"),
-        QStringLiteral("Addresses Addresses_Street_City_Text"), QStringLiteral("Telephones Telephones_Text") };
+        QStringLiteral("Addresses Addresses_Street_City_Text"), QStringLiteral("Telephones Telephones_Text"),
+        QStringLiteral("Employee_Names Employee_Names_Key") };
     if (sqlite) {
         for (const QString& index : indexes) {
             const QStringList names = index.split(QLatin1Char(' '));
@@ -277,7 +278,7 @@ TEST_P(SearchPlans, TypedStartsAreRangesOfAnIndex)
     const Case cases[] = {
         { "usp_Evd_Search_People_All", "Last_Name", "smi", "People_Last_Name_Start" },
         { "usp_Evd_Search_People_All", "First_Name", "jo%n", "People_First_Name_Start" },
-        { "usp_Evd_Search_Employees_All", "Last_Name", "smi", "People_Last_Name_Start" },
+        { "usp_Evd_Search_Employees_All", "Last_Name", "smi", "Employee_Names_Key" },
         { "usp_Evd_Search_Employees_All", "Payroll_Number", "P-00", "Employees_Payroll_Number_Start" },
         { "usp_Evd_Search_Addresses_All", "Street_Address_1", "12 Ma", "Addresses_Street_1_Start" },
         { "usp_Evd_Search_Addresses_All", "City", "Spring", "Addresses_City_Start" },

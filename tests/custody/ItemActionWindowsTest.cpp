@@ -5,8 +5,10 @@
 
 #include "cases/CaseWindows.h"
 #include "core/Database.h"
+#include "core/RecordCodes.h"
 #include "core/Recordset.h"
 #include "core/SqlText.h"
+#include "core/StatementRows.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
@@ -21,14 +23,17 @@
 #include "list_controls/zListView.h"
 #include "support/CaseRows.h"
 #include "support/PromptRecorder.h"
+#include "support/RoomReads.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +380,46 @@ TEST_P(ItemActionWindows, ActionPickersShowTheirMomentsInTheGeneralDateForm)
     }
 }
 
+// The lists of actions name each action by its subject's number and its type's name as they are
+// now: a number or a name changed, in its letters' case alone too, renames the actions' texts.
+TEST_P(ItemActionWindows, ActionTextsFollowTheirSubjectsNumbersAndTypesNames)
+{
+    action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
+    action(store, QStringLiteral("Case_ID"), caseId, QStringLiteral("2024-03-06 00:00:00"));
+    action(store, QStringLiteral("Batch_ID"), batch, QStringLiteral("2024-03-07 00:00:00"));
+    const auto texts = [] {
+        QStringList out;
+        const Recordset rows = DBConnection()->execute(QStringLiteral("EXEC usp_Evd_DropDown_Item_Actions_Locations"));
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out << rows.valueAt(row, 1).toString();
+        return out;
+    };
+    const struct {
+        QString change;
+        QStringList listed;
+    } steps[] = {
+        { QStringLiteral("UPDATE Items SET Item_Number = 'i-1' WHERE Item_ID = %1").arg(item),
+            { QStringLiteral("Batch B-7 - Store 03/07/2024"), QStringLiteral("Case 20240307 - Store 03/06/2024"),
+                QStringLiteral("Item i-1 - Store 03/05/2024 2:07:00 PM") } },
+        { QStringLiteral("UPDATE Cases SET Case_Number = 'C-9' WHERE Case_ID = %1").arg(caseId),
+            { QStringLiteral("Batch B-7 - Store 03/07/2024"), QStringLiteral("Case C-9 - Store 03/06/2024"),
+                QStringLiteral("Item i-1 - Store 03/05/2024 2:07:00 PM") } },
+        { QStringLiteral("UPDATE Batches SET Batch_Number = 'b-7' WHERE Batch_ID = %1").arg(batch),
+            { QStringLiteral("Batch b-7 - Store 03/07/2024"), QStringLiteral("Case C-9 - Store 03/06/2024"),
+                QStringLiteral("Item i-1 - Store 03/05/2024 2:07:00 PM") } },
+        { QStringLiteral("UPDATE Item_Action_Types SET Item_Action_Type_Name_Past = 'STORE' WHERE "
+                         "Item_Action_Type_ID = %1")
+                .arg(store),
+            { QStringLiteral("Batch b-7 - STORE 03/07/2024"), QStringLiteral("Case C-9 - STORE 03/06/2024"),
+                QStringLiteral("Item i-1 - STORE 03/05/2024 2:07:00 PM") } },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change.toStdString());
+        owner().executeStatement(step.change);
+        EXPECT_EQ(texts(), step.listed);
+    }
+}
+
 // The action pickers find what the clerk types through the subjects' numbers: the start of "Item",
 // "Case" or "Batch", then the start of the number, then the type and moment of one action.
 TEST_P(ItemActionWindows, ActionPickersFindTheActionsATypedStartNames)
@@ -418,6 +463,118 @@ TEST_P(ItemActionWindows, ActionPickersFindTheActionsATypedStartNames)
     EXPECT_EQ(actions->ListCount(), 0);
     EXPECT_TRUE(Prompts().boxes.empty()) << Prompts().boxes.front().text.toStdString();
     window->info()->setDataChanged(false);
+}
+
+// However many types of a kind an administrator adds (twenty here, one added while the window is
+// open), a keystroke in an action picker reads its page in one statement over the actions' texts,
+// whatever the clerk types: nothing, a word, a subject's whole number, a start that subjects with
+// no action share, one character, 200 characters.
+TEST_P(ItemActionWindows, AKeystrokeInAnActionPickerIsAFewStatementsWhateverTheTypes)
+{
+    QList<int> stores { store };
+    for (int n = 2; n <= 20; ++n)
+        stores << actionType(
+            QStringLiteral("Store %1").arg(n), QStringLiteral("BC"), QStringLiteral("'Item_Locations'"));
+    // Subjects with no action at all, whose numbers start as the acted one's.
+    for (int n = 10; n < 40; ++n)
+        InsertItem(caseId, QStringLiteral("I-1%1").arg(n));
+    const int older = action(stores.at(7), QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
+    const int newer = action(stores.at(19), QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-06 08:00:00"));
+    DeclaredRecordWindow* window = openNew(QStringLiteral("frmItemLocation"));
+    ASSERT_NE(window, nullptr);
+    zComboBoxText* actions = picker(window, QStringLiteral("zcbtItemAction"));
+    const int added = actionType(QStringLiteral("Shelve"), QStringLiteral("BC"), QStringLiteral("'Item_Locations'"));
+    const int shelved = action(added, QStringLiteral("Batch_ID"), batch, QStringLiteral("2024-03-07 08:00:00"));
+    const struct {
+        QString typed;
+        QList<int> listed; // after the last key
+    } typings[] = {
+        { QStringLiteral("Item I-1 - Store 20"), { newer } },
+        { QStringLiteral("Item I-1"), { newer, older } },
+        { QStringLiteral("Batch B-7 - Shelve 03/07/2024 8:00:00 AM"), { shelved } },
+        { QStringLiteral("Item I-1 - Store 8 03/05/2024 2:07:00 PM"), { older } },
+        { QStringLiteral("I"), { newer, older } },
+        { QStringLiteral("Item I-1 ").repeated(23).left(200), {} },
+    };
+    for (const auto& typing : typings) {
+        SCOPED_TRACE(typing.typed.toStdString());
+        int most = 0;
+        QString worst;
+        QStringList sent;
+        SetStatementRowsObserver([&sent](const QString& statement, int) { sent << statement; });
+        // Entered with nothing typed, then one key at a time.
+        type(actions, QString());
+        QLineEdit* line = actions->combo()->lineEdit();
+        line->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (const QChar key : typing.typed) {
+            sent.clear();
+            QTest::keyClick(line, key.toLatin1());
+            if (sent.size() > most) {
+                most = static_cast<int>(sent.size());
+                worst = sent.join(QStringLiteral("\n"));
+            }
+        }
+        SetStatementRowsObserver({});
+        line->clearFocus();
+        QApplication::processEvents();
+        EXPECT_LE(most, kStatementsBound) << worst.toStdString();
+        QList<int> listed;
+        for (int row = 0; row < actions->ListCount(); ++row)
+            if (actions->ListIdentity(row) > 0)
+                listed << actions->ListIdentity(row);
+        EXPECT_EQ(listed, typing.listed);
+    }
+    window->info()->setDataChanged(false);
+}
+
+// A room with one location: the window of an action's location opens with it chosen, and stores it
+// as it opens; Close would ask first.
+TEST_P(ItemActionWindows, TheOnlyLocationChosenIsStoredFromTheWindowAsItOpens)
+{
+    owner().executeStatement(QStringLiteral("DELETE FROM Locations WHERE Location_ID = %1").arg(shelf));
+    const int stored = action(store, QStringLiteral("Item_ID"), item);
+    OpenNewRecord(QStringLiteral("frmItemLocation"), { { QStringLiteral("Item_Action_ID"), stored } });
+    auto* window = loaded<DeclaredRecordWindow>("frmItemLocation");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(picker(window, QStringLiteral("zcbtLocation"))->Value().toInt(), room);
+    EXPECT_TRUE(window->info()->DataChanged()) << "Save and OK are greyed";
+    EXPECT_EQ(save(window), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Locations WHERE Item_Action_ID = %1 AND Location_ID = %2")
+                        .arg(stored)
+                        .arg(room)),
+        1);
+}
+
+// A code typed after a refused one chooses its record; a code of no record says so and stays as
+// typed, in a picker with codes of its own and in an employee picker, which reads them as well.
+TEST_P(ItemActionWindows, ACodeTypedAfterARefusedOneChoosesItsRecord)
+{
+    DeclaredRecordWindow* placing = openNew(QStringLiteral("frmItemLocation"));
+    ASSERT_NE(placing, nullptr);
+    DeclaredRecordWindow* acting = openNew(QStringLiteral("frmItemAction"));
+    ASSERT_NE(acting, nullptr);
+    const struct {
+        DeclaredRecordWindow* window;
+        const char* picker;
+        QString refused;
+        QString code;
+        int record;
+    } cases[] = {
+        { placing, "zcbtLocation", QStringLiteral("L-99999"), RecordCodeText(QLatin1Char('L'), shelf), shelf },
+        { acting, "zcbtEmployee", QStringLiteral("E-9999"), RecordCodeText(QLatin1Char('E'), officer), officer },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picker);
+        zComboBoxText* chosen = picker(c.window, QString::fromLatin1(c.picker));
+        type(chosen, c.refused);
+        EXPECT_EQ(chosen->Text(), c.refused) << "what was typed stays";
+        EXPECT_EQ(chosen->Value().toInt(), -1);
+        EXPECT_FALSE(chosen->FieldError().isEmpty()) << "the field says nothing of the code";
+        type(chosen, c.code);
+        EXPECT_EQ(chosen->Value().toInt(), c.record) << chosen->Text().toStdString();
+        c.window->info()->setDataChanged(false);
+    }
 }
 
 TEST_P(ItemActionWindows, TheChainPositionDecidesWhichEmployeesTakePart)

@@ -3,10 +3,14 @@
 
 #include "core/Database.h"
 #include "core/Recordset.h"
+#include "core/TextStarts.h"
 #include "custody/LocationProcedures.h"
 #include "support/TestDatabase.h"
 
 #include <QMap>
+
+#include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,57 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
     }
 }
 
+// The full names the list reads follow the tree as it changes: a location added under another, a
+// room renamed (in its letters' case alone too) with everything under it, a shelf moved to another
+// room with its bins, and a cycle stored past the windows; each time the list is the view's names.
+TEST_P(LocationTree, TheListFollowsRenamesAndMovesOfEveryLocationAbove)
+{
+    if (IsSkipped())
+        return;
+    const int room = location(QStringLiteral("Room 1"));
+    const int other = location(QStringLiteral("Room 2"));
+    const int shelf = location(QStringLiteral("Shelf 1"), room);
+    const int bin = location(QStringLiteral("Bin 1"), shelf);
+    const auto listed = [] {
+        QStringList out;
+        const Recordset rows = DBConnection()->execute(QStringLiteral("EXEC usp_Evd_DropDown_Locations"));
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out << rows.valueAt(row, 0).toString() + QLatin1Char('|') + rows.valueAt(row, 1).toString();
+        return out;
+    };
+    const auto viewed = [] {
+        QStringList out;
+        const Recordset rows = run(QStringLiteral("SELECT Location_ID, Location_Name FROM Full_Name_Locations"));
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out << rows.valueAt(row, 0).toString() + QLatin1Char('|') + rows.valueAt(row, 1).toString();
+        std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+            return FoldedText(a.section(QLatin1Char('|'), 1)) < FoldedText(b.section(QLatin1Char('|'), 1));
+        });
+        return out;
+    };
+    const std::function<void()> changes[] = {
+        [&] { location(QStringLiteral("Box 1"), bin); },
+        [&] { run(QStringLiteral("UPDATE Locations SET Location_Name = 'Vault' WHERE Location_ID = ?"), { room }); },
+        [&] { run(QStringLiteral("UPDATE Locations SET Location_Name = 'VAULT' WHERE Location_ID = ?"), { room }); },
+        [&] {
+            run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { other, shelf });
+        },
+        [&] {
+            run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { bin, other });
+        },
+    };
+    for (size_t step = 0; step < std::size(changes); ++step) {
+        SCOPED_TRACE(::testing::Message() << "change " << step + 1);
+        changes[step]();
+        EXPECT_EQ(listed(), viewed());
+    }
+    const QMap<int, QString> entries = pickerEntries();
+    EXPECT_EQ(entries.value(room), QStringLiteral("VAULT"));
+    // Room 2, Shelf 1 and Bin 1 are a cycle now: each named by 32 steps of it.
+    EXPECT_EQ(entries.value(bin).count(QStringLiteral(" / ")), 31);
+    EXPECT_EQ(entries.size(), 5);
+}
+
 // A picker's page of locations walks the tree from the locations its typed text names, a page at a
 // time: the same full names, in the same order, as those of the whole list that start with the text.
 TEST_P(LocationTree, TypedStartsWalkTheTreeAPageAtATime)
@@ -174,10 +229,11 @@ TEST_P(LocationTree, TypedStartsWalkTheTreeAPageAtATime)
     const struct {
         const char* typed; // null: nothing typed
         bool whole;
-    } lookups[] = { { nullptr, false }, { "R", false }, { "room 1", false }, { "Room 1 ", false },
-        { "Room 1 /", false }, { "Room 1 / ", false }, { "ROOM 1 / SHELF 1.2", false }, { "Room 2 / Shelf 2.3 / Bin", false },
-        { "Room 2 / Shelf 2.3 / Bin 2.3.1", true }, { "Room 2 / Shelf 2.3", true }, { "Room 2 / Shelf", true },
-        { "Bin 4,", false }, { "Bin", false }, { "Room 9", false }, { "Room 1 / Nothing / Bin", false } };
+    } lookups[]
+        = { { nullptr, false }, { "R", false }, { "room 1", false }, { "Room 1 ", false }, { "Room 1 /", false },
+              { "Room 1 / ", false }, { "ROOM 1 / SHELF 1.2", false }, { "Room 2 / Shelf 2.3 / Bin", false },
+              { "Room 2 / Shelf 2.3 / Bin 2.3.1", true }, { "Room 2 / Shelf 2.3", true }, { "Room 2 / Shelf", true },
+              { "Bin 4,", false }, { "Bin", false }, { "Room 9", false }, { "Room 1 / Nothing / Bin", false } };
     for (const auto& lookup : lookups) {
         const QString typed = lookup.typed ? QString::fromUtf8(lookup.typed) : QString();
         QStringList expected;

@@ -147,6 +147,9 @@ void RoomReadsTest::fillRoom()
     LoadSampleData(owner());
     for (const QString& statement : RoomCopies())
         owner().executeStatement(statement.contains(QLatin1String("%1")) ? statement.arg(kSeries) : statement);
+    // Four item action types of each kind, as an administrator adds them.
+    for (const QString& statement : AddedActionTypes())
+        owner().executeStatement(statement);
     // The log-in reads every table; it is given every right too, so that no window stays shut
     // for want of one.
     QStringList tables;

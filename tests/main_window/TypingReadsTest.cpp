@@ -8,6 +8,7 @@
 #include "RoomReadsFixture.h"
 
 #include "core/Database.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/DataWindow.h"
 #include "list_controls/zComboBoxText.h"
 #include "support/PromptRecorder.h"
@@ -31,6 +32,15 @@ std::string rowsSaid(const TableRows& over)
         else
             said += (said.empty() ? "read " : ", ") + std::to_string(rows) + " rows of " + table.toStdString();
     }
+    return said;
+}
+
+// The statements a step sent, one line each, shortened.
+std::string statementsSaid(const Reads& reads)
+{
+    std::string said;
+    for (const Statement& statement : reads.statements)
+        said += "\n  " + Shortened(statement.text, 160);
     return said;
 }
 
@@ -80,6 +90,10 @@ TEST_P(TypingReads, NoKeystrokeInARoomPickerReadsMoreThanAPageOfAnyRoomTable)
                         if (rows > limit && !found)
                             found = "\"" + Shortened(keystroke, 40) + "\" read " + std::to_string(rows) + " rows of "
                                 + table.toStdString() + " with statements that gave no rows";
+                    if (!found && static_cast<int>(reads.statements.size()) > kStatementsBound)
+                        found = "\"" + Shortened(keystroke, 40) + "\" sent " + std::to_string(reads.statements.size())
+                            + " statements (the bound is " + std::to_string(kStatementsBound)
+                            + "): " + statementsSaid(reads);
                     if (!found)
                         return;
                     if (!over)
@@ -99,7 +113,7 @@ TEST_P(TypingReads, NoKeystrokeInARoomPickerReadsMoreThanAPageOfAnyRoomTable)
                 if (over)
                     ADD_FAILURE() << where << ", typing " << text << ": " << over->first << " (the page is "
                                   << kReadsPageRows << "; " << over->keystrokes << " keystroke"
-                                  << (over->keystrokes == 1 ? "" : "s") << " of this text read more)";
+                                  << (over->keystrokes == 1 ? "" : "s") << " of this text read or sent more)";
                 if (!Prompts().boxes.empty())
                     ADD_FAILURE() << where << ", typing " << text
                                   << ": a box showed: " << Shortened(Prompts().boxes.front().text, 200);
@@ -111,6 +125,41 @@ TEST_P(TypingReads, NoKeystrokeInARoomPickerReadsMoreThanAPageOfAnyRoomTable)
         closeAll();
     }
     EXPECT_GT(pickersTyped, 0u) << "no window has a picker over a room's records";
+}
+
+// Every search window's Populate, its criteria empty, one letter in each text criterion and a
+// wildcard in each, sends a few statements (on PostgreSQL within the measure's own transaction):
+// the grid's rows in one statement, and the columns' kept widths the first time.
+TEST_P(TypingReads, EverySearchPopulatesInAFewStatements)
+{
+    ASSERT_TRUE(DBConnection());
+    fillRoom();
+    if (HasFailure())
+        return;
+    size_t searched = 0;
+    for (const Opening& opening : openings(false)) {
+        if (opening.how != QLatin1String("opened"))
+            continue;
+        auto* search = qobject_cast<DeclaredSearchWindow*>(open(opening));
+        if (!search) {
+            closeAll();
+            continue;
+        }
+        for (const QString& filling : SearchFillings()) {
+            Prompts().clear();
+            FillCriteria(search, filling);
+            const Reads reads = measure([&] { PressPopulate(search); });
+            EXPECT_GE(reads.statements.size(), 1u) << opening.window.toStdString() << ", " << filling.toStdString();
+            EXPECT_LE(static_cast<int>(reads.statements.size()), kStatementsBound)
+                << opening.window.toStdString() << ", " << filling.toStdString() << ":" << statementsSaid(reads);
+            if (!Prompts().boxes.empty())
+                ADD_FAILURE() << opening.window.toStdString() << ", " << filling.toStdString()
+                              << ": a box showed: " << Shortened(Prompts().boxes.front().text, 200);
+            ++searched;
+        }
+        closeAll();
+    }
+    EXPECT_GT(searched, 0u) << "no search window was populated";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TypingReads, ::testing::Values(Engine::SQLite), EngineTestName);

@@ -4,6 +4,8 @@
 #include "core/Database.h"
 #include "core/RecordCodes.h"
 #include "core/Recordset.h"
+#include "declared_windows/DeclaredSearchWindow.h"
+#include "form_framework/zText.h"
 #include "list_controls/zComboBoxText.h"
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <map>
 #include <utility>
@@ -24,7 +27,8 @@ const QStringList& RoomTables()
         QStringLiteral("Employees"), QStringLiteral("Addresses"), QStringLiteral("Telephones"),
         QStringLiteral("Locations"), QStringLiteral("Batches"), QStringLiteral("Batch_Items"),
         QStringLiteral("Item_Models"), QStringLiteral("Case_People"), QStringLiteral("Item_Files"),
-        QStringLiteral("Notifications"), QStringLiteral("DB_Change_Log"), QStringLiteral("Employee_Names") };
+        QStringLiteral("Notifications"), QStringLiteral("DB_Change_Log"), QStringLiteral("Employee_Names"),
+        QStringLiteral("Item_Action_Texts"), QStringLiteral("Location_Full_Names") };
     return tables;
 }
 
@@ -184,4 +188,83 @@ void LeavePicker(zComboBoxText* picker)
 QString PickerName(const zComboBoxText* picker)
 {
     return picker->objectName() + QStringLiteral(" (") + picker->GoodName() + QLatin1Char(')');
+}
+
+const QStringList& AddedActionTypes()
+{
+    static const QStringList statements = [] {
+        QStringList all;
+        const struct {
+            const char* present;
+            const char* past;
+            const char* code;
+            const char* table;
+        } types[] = {
+            { "Shelve", "Shelved", "SHELF", "Item_Locations" },
+            { "Lock Up", "Locked Up", "LOCK", "Item_Locations" },
+            { "Vault", "Vaulted", "VAULT", "Item_Locations" },
+            { "Send to Lab", "Sent to Lab", "LAB", "Item_Transfers" },
+            { "Release", "Released", "RELEASE", "Item_Transfers" },
+            { "Return", "Returned", "RETURN", "Item_Transfers" },
+        };
+        for (const auto& type : types)
+            all << QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, "
+                                  "Item_Action_Type_Name_Past, Item_Action_Type_Code, Item_Action_Time_ID, "
+                                  "Related_DB_Table_ID) SELECT '%1', '%2', '%3', (SELECT MIN(Item_Action_Time_ID) "
+                                  "FROM Item_Action_Times), DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = '%4'")
+                       .arg(QLatin1String(type.present), QLatin1String(type.past), QLatin1String(type.code),
+                           QLatin1String(type.table));
+        return all;
+    }();
+    return statements;
+}
+
+const QStringList& SearchFillings()
+{
+    static const QStringList fillings { QStringLiteral("every criterion empty"), QStringLiteral("one letter in each"),
+        QStringLiteral("a wildcard in each") };
+    return fillings;
+}
+
+namespace {
+
+// The one letter most of a room's rows start with in the column a criterion asks about: the rooms
+// name people "First n Last n", employees' payroll numbers "P...", bins "Bin n", models "Model n".
+QString CommonLetter(const QString& column)
+{
+    static const std::map<QString, QString> letters {
+        { QStringLiteral("first_name"), QStringLiteral("F") },
+        { QStringLiteral("last_name"), QStringLiteral("L") },
+        { QStringLiteral("payroll_number"), QStringLiteral("P") },
+        { QStringLiteral("street_address_1"), QStringLiteral("1") },
+        { QStringLiteral("street_address_2"), QStringLiteral("1") },
+        { QStringLiteral("city"), QStringLiteral("C") },
+        { QStringLiteral("item_model_name"), QStringLiteral("M") },
+        { QStringLiteral("location_name"), QStringLiteral("B") },
+        { QStringLiteral("telephone_number"), QStringLiteral("0") },
+    };
+    const auto found = letters.find(column.toLower());
+    return found == letters.end() ? QStringLiteral("D") : found->second;
+}
+
+} // namespace
+
+void FillCriteria(DeclaredSearchWindow* window, const QString& filling)
+{
+    for (zFieldBase* criterion : window->criteria()) {
+        if (!qobject_cast<zText*>(criterion))
+            continue;
+        if (filling == SearchFillings().at(1))
+            criterion->setValue(CommonLetter(criterion->DBFieldName()));
+        else if (filling == SearchFillings().at(2))
+            criterion->setValue(QStringLiteral("%"));
+        else
+            criterion->setValue(QString());
+    }
+}
+
+void PressPopulate(DeclaredSearchWindow* window)
+{
+    window->populateButton()->click();
+    QApplication::processEvents();
 }

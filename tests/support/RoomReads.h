@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+class DeclaredSearchWindow;
 class QWidget;
 class zComboBoxText;
 
@@ -18,6 +19,11 @@ class zComboBoxText;
 // users and the program's own tables stay short and are read whole by design.
 const QStringList& RoomTables();
 bool IsRoomTable(const QString& name);
+
+// The most statements one keystroke in a picker, or one Populate of a search window, may send: a
+// page in one statement and a look-up or two (the exact text, a name's shown suffix), whatever the
+// room's reference rows, the text typed and the rows' shape.
+constexpr int kStatementsBound = 4;
 
 // Rows of each room table, by table name in lower case.
 using TableRows = std::map<QString, qint64>;
@@ -64,3 +70,16 @@ void LeavePicker(zComboBoxText* picker);
 
 // A picker as failures and figures name it: "zcbtCase (Case Number)".
 QString PickerName(const zComboBoxText* picker);
+
+// The item action types an administrator adds beside a room's shipped ones, none used yet: three
+// more whose details are kept in Item_Locations and three in Item_Transfers, so that each list of
+// actions has four types of its kind. Statements for the room's owner.
+const QStringList& AddedActionTypes();
+
+// How a clerk fills a search window's criteria before Populate: every criterion empty, one letter
+// in each text criterion (the start that most of a room's rows share: "F" for a first name, "L" for
+// a last name), or a wildcard in each. Pickers among the criteria stay as they are.
+const QStringList& SearchFillings();
+void FillCriteria(DeclaredSearchWindow* window, const QString& filling);
+// The Populate button clicked, the grid filled.
+void PressPopulate(DeclaredSearchWindow* window);
