@@ -53,6 +53,22 @@ protected:
                           .arg(name));
     }
     int idOf(const QString& sql) { return count(sql); }
+
+    // A statement run as another administrator as a client of that engine would send it: psql on
+    // the server, the program's own session on the embedded file. Its refusal, or empty.
+    QString runAs(const QString& login, const QString& password, DatabaseConnection& session, const QString& sql)
+    {
+        if (GetParam() == Engine::PostgreSQL) {
+            const PsqlSession psql(m_database->target().databaseName, login.toLower(), password);
+            return psql.failure().isEmpty() ? psql.run(sql) : psql.failure();
+        }
+        try {
+            session.executeStatement(sql);
+            return QString();
+        } catch (const AppError& error) {
+            return error.description();
+        }
+    }
 };
 
 TEST_P(AdministrationWindows, RecordWindowsRefuseInTheDeclaredOrder)
@@ -371,18 +387,8 @@ TEST_P(AdministrationWindows, TheLastAdministratorKeepsSysAdmin)
         Act_ExecuteSQL(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 1 WHERE DB_User_ID = %1").arg(deputy)));
     const std::unique_ptr<DatabaseConnection> deputySession
         = m_database->connect(Credentials { false, deputyName, QStringLiteral("Deputy'1") });
-    const auto asDeputy = [&](const QString& sql) {
-        if (GetParam() == Engine::PostgreSQL) {
-            const PsqlSession psql(m_database->target().databaseName, deputyName.toLower(), QStringLiteral("Deputy'1"));
-            return psql.failure().isEmpty() ? psql.run(sql) : psql.failure();
-        }
-        try {
-            deputySession->executeStatement(sql);
-            return QString();
-        } catch (const AppError& error) {
-            return error.description();
-        }
-    };
+    const auto asDeputy
+        = [&](const QString& sql) { return runAs(deputyName, QStringLiteral("Deputy'1"), *deputySession, sql); };
     EXPECT_TRUE(asDeputy(QStringLiteral("UPDATE DB_Users SET DB_Sys_Admin = 0")).contains(refusal));
     EXPECT_EQ(isAdmin(first), 1);
     EXPECT_EQ(isAdmin(deputy), 1);
@@ -419,18 +425,8 @@ TEST_P(AdministrationWindows, AnAdministratorWhoCanLogOnIsKeptWhateverAdministra
                          "WHERE u.DB_Sys_Admin = 1");
     const std::unique_ptr<DatabaseConnection> deputySession
         = m_database->connect(Credentials { false, deputyName, QStringLiteral("Deputy'1") });
-    const auto asDeputy = [&](const QString& sql) {
-        if (server) {
-            const PsqlSession psql(m_database->target().databaseName, deputyName.toLower(), QStringLiteral("Deputy'1"));
-            return psql.failure().isEmpty() ? psql.run(sql) : psql.failure();
-        }
-        try {
-            deputySession->executeStatement(sql);
-            return QString();
-        } catch (const AppError& error) {
-            return error.description();
-        }
-    };
+    const auto asDeputy
+        = [&](const QString& sql) { return runAs(deputyName, QStringLiteral("Deputy'1"), *deputySession, sql); };
     const QString renamed = QStringLiteral(
         "The last system administrator who can log on cannot be renamed: make another user a system administrator "
         "first");
