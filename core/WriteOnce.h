@@ -22,13 +22,11 @@
 // key is refused by the table itself (the procedure then answers the first one's record) rather
 // than writing another.
 
-// Where the key of a once-written record is kept, and the key itself (the save's token). A table
-// without a key column (keyField empty) has its record found by the change log alone, as every
-// record is after a lost answer.
+// The table of a once-written record and the key its save wrote it under (the save's token). The
+// record is found by the change log's entry of that save, whether or not the table keeps the key
+// in a column of its own: the row holding the key now may be another clerk's.
 struct WriteKey {
     QString table;
-    QString identityField;
-    QString keyField;
     QString key;
 };
 

@@ -142,8 +142,7 @@ QString RunSummary(int stored, const QStringList& remaining, bool unreachable, c
 // time, say).
 WriteOutcome writeRowAction(DatabaseConnection& connection, ScannedCode& row, const ProcedureArguments& values)
 {
-    WriteKey key { QStringLiteral("Item_Actions"), QStringLiteral("Item_Action_ID"), QStringLiteral("Item_Action_Key"),
-        row.actionKey };
+    WriteKey key { QStringLiteral("Item_Actions"), row.actionKey };
     if (!key.key.isEmpty()) {
         WriteOutcome earlier;
         try {

@@ -292,8 +292,7 @@ SaveOutcome RecordWriter::save(
 int RecordWriter::findInsertInDoubt()
 {
     DatabaseConnection& connection = requireConnection();
-    const QVariant stored
-        = FindWrittenRecord(connection, { m_table, m_identityField, m_keyField, m_insertToken }, m_insertUnit);
+    const QVariant stored = FindWrittenRecord(connection, { m_table, m_insertToken }, m_insertUnit);
     if (stored.isNull())
         return 0;
     // The record is this save's while its number holds the row that save inserted: a number given
@@ -319,7 +318,7 @@ SaveOutcome RecordWriter::insert(const PairDictionary& values, const Window& win
     }
     // A token of this insert's own (a keyed window's write key too): an earlier save's, looked up
     // just before and found to have stored nothing, is never carried again.
-    const WriteKey key { m_table, m_identityField, m_keyField, NewWriteKey() };
+    const WriteKey key { m_table, NewWriteKey() };
     PairDictionary row = values;
     if (!m_keyField.isEmpty())
         row.set(m_keyField, SQLString(key.key));

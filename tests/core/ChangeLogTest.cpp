@@ -242,7 +242,7 @@ TEST_P(SaveTokens, FindOnlyTheChangesOfTheirOwnSave)
     EXPECT_TRUE(FindSavedChange(connection, location, mine, QStringLiteral("Update")).isNull());
     EXPECT_TRUE(FindSavedChange(connection, location, rolledBack, QStringLiteral("Insert")).isNull());
     EXPECT_TRUE(FindSavedChange(connection, QStringLiteral("Cases"), mine, QStringLiteral("Insert")).isNull());
-    EXPECT_EQ(FindWrittenRecord(connection, { location, QStringLiteral("Location_ID"), QString(), mine }).toInt(), own);
+    EXPECT_EQ(FindWrittenRecord(connection, { location, mine }).toInt(), own);
     EXPECT_EQ(
         owner()
             .executeStatement(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'Locations' "
