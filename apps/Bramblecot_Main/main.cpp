@@ -279,8 +279,9 @@ int main(int argc, char* argv[])
                                          QStringLiteral("Add a password log-in to an embedded database (run by one of its "
                                                         "administrators): DATABASE LOGIN; the password is read from standard input."));
     QCommandLineOption makeAdministratorOption(QStringLiteral("make-administrator"),
-        QStringLiteral("Give an embedded database that has no system administrator left one again (run by the "
-                       "account that owns its file): DATABASE LOGIN, a user of the database or that account."));
+        QStringLiteral("Make a log-in of an embedded database a system administrator, whatever administrators it "
+                       "has (run by the account that owns its file): DATABASE LOGIN, a log-in of the database or "
+                       "that account."));
     QCommandLineOption addUserOption(QStringLiteral("add-user"),
                                      QStringLiteral("Add a log-in to a PostgreSQL database (run by its schema owner): SERVER DATABASE "
                                                     "LOGIN; the password is read from standard input."));
