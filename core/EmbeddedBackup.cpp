@@ -367,6 +367,79 @@ QStringList sideFiles(const QString& path)
     return { path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm") };
 }
 
+// Whether the bytes of the file hold the text: read a piece at a time, each piece overlapping the
+// last by the text's length so that no place is missed.
+bool fileHolds(const QString& path, const QByteArray& text)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QByteArray piece;
+    std::vector<char> buffer(1 << 20);
+    bool found = false;
+    ssize_t read = 0;
+    while (!found && ((read = ::read(fd, buffer.data(), buffer.size())) > 0 || (read < 0 && errno == EINTR))) {
+        if (read < 0)
+            continue;
+        piece = piece.right(text.size() - 1) + QByteArray(buffer.data(), read);
+        found = piece.contains(text);
+    }
+    ::close(fd);
+    return found;
+}
+
+// What lies at the path a restore would replace, when that is no database of this program: "" for
+// a database file of this program, sound or not, which only a restore gives back whole. A file of
+// no bytes holds nothing to lose: the engine takes it for a database that has no table yet, as the
+// program's first start leaves one that was cut off before its first write, and a database file cut
+// to nothing is what a restore is for; it is replaced. A symbolic link is refused whatever it points
+// to: the restore would replace the link, or through it another file, and either way not the file
+// the name seemed to give. The schema is read from the file alone (no journal rolled back, nothing
+// written); where the engine cannot read it, a room damaged there still holds its schema table's
+// text, in the file or in the write-ahead log beside it.
+QString notARoom(const QString& path, const struct stat& found)
+{
+    if (S_ISLNK(found.st_mode))
+        return QStringLiteral("it is a symbolic link to %1; name the database file itself")
+            .arg(QFile::symLinkTarget(path));
+    if (S_ISDIR(found.st_mode))
+        return QStringLiteral("it is a folder");
+    if (!S_ISREG(found.st_mode))
+        return QStringLiteral("it is not a regular file");
+    if (found.st_size == 0)
+        return {};
+    const QString noSqlite = QStringLiteral("it is a file of %1 bytes that is no SQLite database")
+                                 .arg(QLocale::c().toString(static_cast<qint64>(found.st_size)));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("it cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    static const QByteArray kHeader("SQLite format 3", 16);
+    QByteArray header(kHeader.size(), '\0');
+    const ssize_t read = ::read(fd, header.data(), header.size());
+    ::close(fd);
+    if (read != header.size() || header != kHeader)
+        return noSqlite;
+    QString why;
+    const QString uri = QStringLiteral("file:%1?immutable=1")
+                            .arg(QString::fromLatin1(QFile::encodeName(path).toPercentEncoding("/")));
+    const Handle file = openFile(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, why);
+    const QStringList tables = file
+        ? column(file.get(),
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'DB_Schema_Version' COLLATE NOCASE", why)
+        : QStringList();
+    if (!tables.isEmpty())
+        return {};
+    static const QByteArray kSchemaTable("CREATE TABLE DB_Schema_Version");
+    if (fileHolds(path, kSchemaTable) || fileHolds(path + QStringLiteral("-wal"), kSchemaTable))
+        return {};
+    return why.isEmpty()
+        ? QStringLiteral("it is a SQLite database without the table DB_Schema_Version of every database of this "
+                         "program")
+        : QStringLiteral("it is a SQLite file whose tables cannot be read (%1) and that names no table "
+                         "DB_Schema_Version of this program")
+              .arg(why);
+}
+
 } // namespace
 
 QString EmbeddedDatabasePath(const QString& name)
@@ -414,9 +487,13 @@ EmbeddedDatabaseCheck RestoreEmbeddedDatabase(
     const QString unchanged = QStringLiteral(" %1 was not changed.").arg(path);
     struct stat room { };
     const bool exists = ::lstat(QFile::encodeName(path).constData(), &room) == 0;
-    if (exists && (!S_ISREG(room.st_mode) || room.st_uid != ::geteuid()))
+    if (exists && !S_ISREG(room.st_mode))
+        return { false, QStringLiteral("Cannot restore onto %1: %2.%3").arg(path, notARoom(path, room), unchanged) };
+    if (exists && room.st_uid != ::geteuid())
         return { false,
             QStringLiteral("Only the account that owns the database file \"%1\" may restore it.").arg(path) };
+    if (const QString found = exists ? notARoom(path, room) : QString(); !found.isEmpty())
+        return { false, QStringLiteral("Cannot restore onto %1: %2.%3").arg(path, found, unchanged) };
     struct stat copy { };
     const bool itself = QFileInfo(backup).absoluteFilePath() == QFileInfo(path).absoluteFilePath()
         || (exists && ::stat(QFile::encodeName(backup).constData(), &copy) == 0 && copy.st_dev == room.st_dev

@@ -46,7 +46,10 @@ EmbeddedDatabaseCheck BackUpEmbeddedDatabase(
 // left, a write-ahead log, rolled into the file they belong to, the old file locked and its journal
 // mode made a rollback journal's), so nothing that lay beside the old file is ever rolled into the
 // restored one, and the checked copy renamed into its place, owner-only. A database that does not
-// exist yet is made so. Anything that fails, `stopped` answering true included, leaves the database
+// exist yet is made so, and so is a file of no bytes. Whatever else is no database of this program
+// is refused by what it is, and left as it was: a folder, a symbolic link (whatever it points to), a
+// file that is not SQLite's, a SQLite database without the table DB_Schema_Version; a database of
+// this program is replaced however damaged. Anything that fails, `stopped` answering true included, leaves the database
 // as it was and nothing beside it. The restored database's check, else not sound with the sentence
 // the user reads.
 EmbeddedDatabaseCheck RestoreEmbeddedDatabase(

@@ -96,6 +96,27 @@ static int checkEncoding(const QString& server, const QString& database)
     return code == 0 && clean ? 0 : 1;
 }
 
+// Gives every text of a PostgreSQL database that is not UTF-8 the letters its bytes are in Latin-1,
+// in one unit of work, before the move to UTF8 or after it; run by the schema owner. Each text
+// mended is named with what it was and what it is now.
+static int mendEncoding(const QString& server, const QString& database)
+{
+    return runTask("Cannot mend the texts: ", [&] {
+        auto connection = DatabaseConnection::openForEncodingCheck({ Engine::PostgreSQL, server, database });
+        const std::vector<MendedText> mended = MendTextsNotUtf8(*connection);
+        QTextStream out(stdout);
+        for (const MendedText& text : mended)
+            out << text.found.table << "." << text.found.column << ", " << text.found.row << ": \"" << text.found.shown
+                << "\" is now \"" << text.shown << "\"\n";
+        if (mended.empty())
+            out << "Every text of " << database << " is UTF-8; nothing was changed.\n";
+        else
+            out << mended.size() << (mended.size() == 1 ? " text of " : " texts of ") << database
+                << (mended.size() == 1 ? " was" : " were")
+                << QStringLiteral(" mended: each byte that was not UTF-8 is now the Latin-1 letter of its code (\\xe9 is é).\n");
+    });
+}
+
 // Loads the reference rows and the sample records into an embedded database (created when it does
 // not exist yet), for trying the program out.
 static int loadSampleData(const QString& database)
@@ -248,7 +269,8 @@ static bool isAdministrationCommand(int argc, char* argv[])
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--upgrade-schema" || argument == "--check-encoding" || argument == "--create-login"
+        if (argument == "--upgrade-schema" || argument == "--check-encoding" || argument == "--mend-encoding"
+            || argument == "--create-login"
             || argument == "--add-user" || argument == "--make-administrator" || argument == "--load-sample-data"
             || argument == "--backup-database" || argument == "--restore-database" || argument == "--check-database"
             || argument == "--help" || argument == "-h")
@@ -275,6 +297,10 @@ int main(int argc, char* argv[])
     QCommandLineOption checkEncodingOption(QStringLiteral("check-encoding"),
         QStringLiteral("Name every text of a PostgreSQL database that is not UTF-8, whatever its encoding, before it "
                        "moves to UTF8 (run as its owner): SERVER DATABASE."));
+    QCommandLineOption mendEncodingOption(QStringLiteral("mend-encoding"),
+        QStringLiteral("Give every text of a PostgreSQL database that is not UTF-8 the Latin-1 letters of its bytes "
+                       "that are not, in one unit of work, before or after its move to UTF8 (run as its owner): "
+                       "SERVER DATABASE."));
     QCommandLineOption createLoginOption(QStringLiteral("create-login"),
                                          QStringLiteral("Add a password log-in to an embedded database (run by one of its "
                                                         "administrators): DATABASE LOGIN; the password is read from standard input."));
@@ -309,6 +335,7 @@ int main(int argc, char* argv[])
     exitAfterFirstPaint.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(upgrade);
     parser.addOption(checkEncodingOption);
+    parser.addOption(mendEncodingOption);
     parser.addOption(createLoginOption);
     parser.addOption(makeAdministratorOption);
     parser.addOption(addUserOption);
@@ -334,6 +361,8 @@ int main(int argc, char* argv[])
         return taken(2, "--upgrade-schema SERVER DATABASE") ? upgradeSchema(arguments.at(0), arguments.at(1)) : 2;
     if (parser.isSet(checkEncodingOption))
         return taken(2, "--check-encoding SERVER DATABASE") ? checkEncoding(arguments.at(0), arguments.at(1)) : 2;
+    if (parser.isSet(mendEncodingOption))
+        return taken(2, "--mend-encoding SERVER DATABASE") ? mendEncoding(arguments.at(0), arguments.at(1)) : 2;
     if (parser.isSet(createLoginOption))
         return taken(2, "--create-login DATABASE LOGIN [--trusted]")
             ? createLogin(arguments.at(0), arguments.at(1), parser.isSet(trustedOption))

@@ -46,6 +46,17 @@ namespace {
 
 const QString kMain = QStringLiteral(BRAMBLECOT_MAIN_PATH);
 
+// How the test runs what the page has the server's superuser run (`sudo -u postgres`): as the
+// account that runs the test clusters' servers, postgres when the tests run as root, else the
+// tests' own account, which is the clusters' superuser there. Whatever that account must read
+// itself, it reads as itself: what the shell of the page's account opens (a redirection), that
+// account's shell opens. The superuser connects to its own database unless told another.
+QString asTheSuperuser()
+{
+    return ::geteuid() == 0 ? QStringLiteral("runuser -u postgres -- env -u PGUSER -u PGPASSWORD PGDATABASE=postgres ")
+                            : QStringLiteral("env -u PGUSER -u PGPASSWORD PGDATABASE=postgres ");
+}
+
 // docs/ADMINISTRATION.md's section on backups.
 class BackupSection : public PageSection {
 public:
@@ -83,16 +94,16 @@ struct Places {
             .replace(QStringLiteral("build/Bramblecot/Bramblecot_Main"), kMain)
             .replace(QStringLiteral("$M "), kMain + QLatin1Char(' '))
             .replace(QStringLiteral(" Bramblecot.db "), QLatin1Char(' ') + liveFile + QLatin1Char(' '));
-        // The server's account connects to the database of its own name unless told another.
-        command
-            .replace(QStringLiteral("sudo -u postgres createdb -p 5433"),
-                QStringLiteral("env -u PGUSER -u PGPASSWORD createdb -h %1 -p %2").arg(firstSocket).arg(firstPort))
-            .replace(QStringLiteral("sudo -u postgres dropdb -p 5433"),
-                QStringLiteral("env -u PGUSER -u PGPASSWORD dropdb -h %1 -p %2").arg(firstSocket).arg(firstPort))
-            .replace(QStringLiteral("sudo -u postgres psql -p 5433 -f"),
-                QStringLiteral("psql -h %1 -p %2 -d postgres -f").arg(newSocket).arg(newPort))
-            .replace(QStringLiteral("sudo -u postgres psql -p 5433"),
-                QStringLiteral("psql -h %1 -p %2").arg(firstSocket).arg(firstPort));
+        // The server's superuser on the server's own socket: the log-ins are restored on the new
+        // server, everything else the superuser does is done on the first.
+        const bool restoresLogIns
+            = command.contains(QStringLiteral("-logins-")) && !command.contains(QStringLiteral("pg_authid"));
+        for (const char* program : { "createdb", "dropdb", "psql" })
+            command.replace(QStringLiteral("sudo -u postgres %1 -p 5433").arg(QLatin1String(program)),
+                QStringLiteral("sudo -u postgres %1 -h %2 -p %3")
+                    .arg(QLatin1String(program), restoresLogIns ? newSocket : firstSocket)
+                    .arg(restoresLogIns ? newPort : firstPort));
+        command.replace(QStringLiteral("sudo -u postgres "), asTheSuperuser());
         command.replace(QStringLiteral("-h db2.example -p 5433"), QStringLiteral("-h 127.0.0.1 -p %1").arg(newPort))
             .replace(QStringLiteral("-h db.example -p 5433"), QStringLiteral("-h 127.0.0.1 -p %1").arg(firstPort))
             .replace(QStringLiteral("db2.example:5433"), QStringLiteral("127.0.0.1:%1").arg(newPort))
@@ -348,10 +359,26 @@ TEST_F(BackingUpAServerRoom, ItComesBackWholeOnANewServerUnderEitherName)
         const CommandRun made = shell(superuser + setUp);
         ASSERT_EQ(made.code, 0) << made.output.toStdString();
     }
-    // The log-ins first; the one of the same name that was there keeps its own.
-    const CommandRun loginsRestored
-        = shell(places.put(page.inSentence(QStringLiteral("sudo -u postgres psql -p 5433 -f"))));
+    // The log-ins first, the file read by the account that made it and fed to the superuser; the
+    // one of the same name that was there keeps its own. A file missing or empty is told.
+    EXPECT_EQ(
+        QFileInfo(saved).permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    const QString restoreLogIns = places.put(page.block(QStringLiteral("logins=/srv/backup/")));
+    const QString savedName = QFileInfo(saved).fileName();
+    for (const QString& unusable : { QStringLiteral("missing.sql"), QStringLiteral("empty.sql") }) {
+        SCOPED_TRACE(unusable.toStdString());
+        if (unusable == QLatin1String("empty.sql"))
+            QFile(folder.filePath(unusable)).open(QIODevice::WriteOnly);
+        const CommandRun told = shell(QString(restoreLogIns).replace(savedName, unusable));
+        EXPECT_NE(told.code, 0);
+        EXPECT_EQ(told.output,
+            QStringLiteral("%1 is missing or empty: no log-in was restored.\n").arg(folder.filePath(unusable)));
+    }
+    const CommandRun loginsRestored = shell(restoreLogIns);
+    EXPECT_EQ(loginsRestored.code, 0) << loginsRestored.output.toStdString();
     EXPECT_TRUE(loginsRestored.output.contains(QStringLiteral("role \"%1\" already exists").arg(refused)))
+        << loginsRestored.output.toStdString();
+    EXPECT_FALSE(loginsRestored.output.contains(QStringLiteral("Permission denied")))
         << loginsRestored.output.toStdString();
 
     // Restored as the page says, under the database's own name or, with that name in createdb,
@@ -1143,6 +1170,97 @@ TEST(BackingUpAndRestoring, AnEmbeddedRestoreRefusesWhatWouldNotGiveTheRoomBack)
         expectUnchanged();
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, 0), 0);
     }
+}
+
+// What a restore would replace must be a database of this program, damaged or not; whatever else
+// lies at the name is refused by what it is and left as it was, bytes and mode: another file, a
+// SQLite database of another program, a folder, a symbolic link to another room (which would be
+// replaced through the link). A file of no bytes holds nothing and takes the backup; so does a room
+// with a malformed page.
+TEST(BackingUpAndRestoring, AnEmbeddedRestoreReplacesOnlyARoom)
+{
+    const RestoredRoom room;
+    ASSERT_FALSE(HasFatalFailure());
+    const auto at = [&room](const char* name) { return room.folder.filePath(QString::fromLatin1(name)); };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(at("notes.db"), "Shelf 4 is full.\n");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(at("other.db")).constData(), &other), SQLITE_OK);
+    sqlite3_exec(
+        other, "CREATE TABLE Shelves (Name TEXT); INSERT INTO Shelves VALUES ('Shelf 4')", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(QDir(room.folder.path()).mkdir(QStringLiteral("folder.db")));
+    write(at("folder.db/kept.txt"), "kept\n");
+    ASSERT_TRUE(QFile::link(room.places.liveFile, at("link.db")));
+    write(at("empty.db"), {});
+    // A room whose change log has a page of garbage: its own check finds it malformed.
+    ASSERT_TRUE(QFile::copy(room.places.liveFile, at("damaged.db")));
+    {
+        auto damaged
+            = DatabaseConnection::open({ Engine::SQLite, QStringLiteral("(local)"), at("damaged.db") }, Credentials {});
+        const int page = damaged
+                             ->executeStatement(QStringLiteral(
+                                 "SELECT rootpage FROM sqlite_master WHERE name = 'DB_Change_Log' COLLATE NOCASE"))
+                             .valueAt(0, 0)
+                             .toInt();
+        const int pageSize = damaged->executeStatement(QStringLiteral("PRAGMA page_size")).valueAt(0, 0).toInt();
+        ASSERT_GT(page, 1);
+        damaged.reset();
+        QFile file(at("damaged.db"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+        file.write(QByteArray(pageSize, '\xff'));
+    }
+    ASSERT_FALSE(CheckEmbeddedDatabase(at("damaged.db")).sound);
+    for (const char* name : { "notes.db", "other.db", "empty.db" })
+        ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), 0640), 0);
+
+    struct Target {
+        const char* name;
+        QString found; // "" where the backup takes its place
+    };
+    const Target targets[] = {
+        { "notes.db", QStringLiteral("it is a file of 17 bytes that is no SQLite database") },
+        { "other.db",
+            QStringLiteral(
+                "it is a SQLite database without the table DB_Schema_Version of every database of this program") },
+        { "folder.db", QStringLiteral("it is a folder") },
+        { "link.db",
+            QStringLiteral("it is a symbolic link to %1; name the database file itself").arg(room.places.liveFile) },
+        { "empty.db", {} },
+        { "damaged.db", {} },
+    };
+    const QByteArray roomBytes = fileBytes(room.places.liveFile);
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        const QString path = at(target.name);
+        const QFileInfo before(path);
+        const QByteArray bytes = fileBytes(path);
+        const QStringList entries = folderEntries(room.folder.path());
+        const CommandRun run = RunProgram(kMain, { QStringLiteral("--restore-database"), room.backup, path });
+        if (target.found.isEmpty()) {
+            EXPECT_EQ(run.code, 0) << run.output.toStdString();
+            EXPECT_EQ(custodyRows(path), custodyRows(room.backup));
+            EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                QFile::ReadOwner | QFile::WriteOwner);
+            continue;
+        }
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(
+            run.output, QStringLiteral("Cannot restore onto %1: %2. %1 was not changed.\n").arg(path, target.found));
+        EXPECT_EQ(folderEntries(room.folder.path()), entries);
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_EQ(after.permissions(), before.permissions());
+        EXPECT_TRUE(fileBytes(path) == bytes) << "the file is as it was";
+    }
+    EXPECT_TRUE(fileBytes(room.places.liveFile) == roomBytes) << "the room the link names is as it was";
+    EXPECT_EQ(folderEntries(at("folder.db")), QStringList { QStringLiteral("kept.txt") });
 }
 
 // A restore stopped midway (Ctrl-C, kill, a closed terminal) removes its part of a copy and leaves

@@ -113,8 +113,8 @@ const MigratedValue kMigratedValues[] = {
 // a table, column or row it had that is gone, a value of it changed, and a change-log row the
 // upgrade added that records anything but a new row, such a change, or an update of a table in
 // `alsoUpdated` (the test's own change: the options row of a database restored under another name).
-QStringList upgradeDifferences(const QMap<QString, TableRows>& before, const QMap<QString, TableRows>& after,
-    const QStringList& alsoUpdated = {})
+QStringList upgradeDifferences(
+    const QMap<QString, TableRows>& before, const QMap<QString, TableRows>& after, const QStringList& alsoUpdated = {})
 {
     QStringList differences;
     QSet<QString> migrated; // "<table>\t<identity>" of the rows changed as kMigratedValues say
@@ -143,7 +143,8 @@ QStringList upgradeDifferences(const QMap<QString, TableRows>& before, const QMa
             QStringList earlierColumns;
             for (const qsizetype place : places)
                 earlierColumns << row.at(place);
-            rowsNow.insert(identified ? earlierColumns.front() : earlierColumns.join(QLatin1Char('\t')), earlierColumns);
+            rowsNow.insert(
+                identified ? earlierColumns.front() : earlierColumns.join(QLatin1Char('\t')), earlierColumns);
         }
         for (QStringList row : was.rows) {
             const QString key = identified ? row.front() : row.join(QLatin1Char('\t'));
@@ -179,8 +180,8 @@ QStringList upgradeDifferences(const QMap<QString, TableRows>& before, const QMa
     return differences;
 }
 
-void expectEveryRowKept(const QMap<QString, TableRows>& before, const QMap<QString, TableRows>& after,
-    const QStringList& alsoUpdated = {})
+void expectEveryRowKept(
+    const QMap<QString, TableRows>& before, const QMap<QString, TableRows>& after, const QStringList& alsoUpdated = {})
 {
     EXPECT_EQ(upgradeDifferences(before, after, alsoUpdated), QStringList());
     QStringList versions;
@@ -482,11 +483,11 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
         QStringLiteral("CREATE DATABASE %1 OWNER %2 ENCODING '%3' TEMPLATE template0 LC_COLLATE 'C' LC_CTYPE 'C'")
             .arg(room, made.owner, encoding) });
     const ConnectionTarget target { Engine::PostgreSQL, kServer, room };
-    const QString refusal
-        = QStringLiteral("The database %1 is in the %2 encoding; the program needs a UTF8 database").arg(room, encoding);
+    const QString refusal = QStringLiteral("The database %1 is in the %2 encoding; the program needs a UTF8 database")
+                                .arg(room, encoding);
     const auto upgrade = [&] {
-        return RunMainAs(kMain, { QStringLiteral("--upgrade-schema"), kServer, room }, {}, made.owner,
-            QStringLiteral("Owner1"));
+        return RunMainAs(
+            kMain, { QStringLiteral("--upgrade-schema"), kServer, room }, {}, made.owner, QStringLiteral("Owner1"));
     };
     // Empty, it is refused and nothing is made in it.
     CommandRun upgraded = upgrade();
@@ -542,9 +543,10 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     // an é as the one byte 0xE9. The change log copies them.
     auto latin1Clerk = std::make_unique<PsqlSession>(room, made.clerk, QStringLiteral("Pass1word"));
     const QString item = latin1Clerk->value(QStringLiteral("SELECT MIN(Item_ID) FROM Items"));
-    EXPECT_EQ(latin1Clerk->run(QStringLiteral("UPDATE Items SET Item_Description = E'Left at the caf\\xe9 table' WHERE "
-                                              "Item_ID = %1")
-                                   .arg(item)),
+    EXPECT_EQ(
+        latin1Clerk->run(QStringLiteral("UPDATE Items SET Item_Description = E'Left at the caf\\xe9 table, gate 門' "
+                                        "WHERE Item_ID = %1")
+                             .arg(item)),
         QString());
     EXPECT_EQ(
         latin1Clerk->run(QStringLiteral("UPDATE People SET Middle_Name = E'Ren\\xe9e' WHERE Last_Name = 'Müller'")),
@@ -599,7 +601,7 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     CommandRun checked = shell(checkEncoding);
     EXPECT_EQ(checked.code, 1) << checked.output.toStdString();
     EXPECT_TRUE(checked.output.contains(
-        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table\"\n").arg(item)))
+        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table, gate 門\"\n").arg(item)))
         << checked.output.toStdString();
     EXPECT_TRUE(checked.output.contains(QStringLiteral(": \"Ren\\xe9e\"\n"))) << checked.output.toStdString();
     EXPECT_TRUE(checked.output.endsWith(QStringLiteral(" texts of %1 are not UTF-8; nothing was changed. Mend each as "
@@ -634,7 +636,7 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     const CommandRun naiveChecked = shell(put(page.block(QStringLiteral("--check-encoding")), naive));
     EXPECT_EQ(naiveChecked.code, 1) << naiveChecked.output.toStdString();
     EXPECT_TRUE(naiveChecked.output.contains(
-        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table\"\n").arg(item)))
+        QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table, gate 門\"\n").arg(item)))
         << naiveChecked.output.toStdString();
     const QString nightsDump = put(QStringLiteral("/srv/backup/bramblecot-2026-12-13.dump"), naive);
     const CommandRun naiveDumped = shell(put(backups.block(QStringLiteral("pg_dump -h")), naive)
@@ -649,31 +651,45 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     EXPECT_TRUE(naiveBackupChecked.output.contains(QStringLiteral("invalid byte sequence for encoding \"UTF8\"")))
         << naiveBackupChecked.output.toStdString();
 
-    // The page's mends: each table's row as the owner, then the change log's rows (those of the
-    // mends included) in one unit of work that records them in the log.
-    for (const QStringList& text : named) {
-        if (text.at(0) == QLatin1String("db_change_log"))
-            continue;
-        QString mend = put(page.block(QStringLiteral("UPDATE Items SET")), room);
-        mend.replace(QStringLiteral("Items"), text.at(0))
-            .replace(QStringLiteral("Item_Description"), text.at(1))
-            .replace(QStringLiteral("Item_ID = 7"), text.at(2) + QStringLiteral(" = ") + text.at(3));
-        const CommandRun mended = shell(mend);
-        EXPECT_EQ(mended.code, 0) << mend.toStdString() << "\n" << mended.output.toStdString();
-    }
-    checked = shell(checkEncoding);
+    // Mended as the page says where the previous release's page moved it: the mend works in the UTF8
+    // database as before a move, the valid letter beside the byte is kept, a second mend finds
+    // nothing, and the night's dump then restores whole.
+    const QString mendEncoding = page.block(QStringLiteral("--mend-encoding"));
+    const QString mendedItem
+        = QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table, gate 門\" is now \"Left at "
+                         "the café table, gate 門\"\n")
+              .arg(item);
+    const CommandRun naiveMended = shell(put(mendEncoding, naive));
+    EXPECT_EQ(naiveMended.code, 0) << naiveMended.output.toStdString();
+    EXPECT_TRUE(naiveMended.output.startsWith(mendedItem)) << naiveMended.output.toStdString();
+    const CommandRun naiveMendedAgain = shell(put(mendEncoding, naive));
+    EXPECT_EQ(naiveMendedAgain.code, 0);
+    EXPECT_EQ(naiveMendedAgain.output, QStringLiteral("Every text of %1 is UTF-8; nothing was changed.\n").arg(naive));
+    EXPECT_EQ(shell(put(page.block(QStringLiteral("--check-encoding")), naive)).output,
+        QStringLiteral("Every text of %1 is UTF-8.\n").arg(naive));
+    const CommandRun naiveDumpedMended
+        = shell(put(backups.block(QStringLiteral("pg_dump -h")), naive)
+                    .replace(QStringLiteral("$(date +%F)"), QStringLiteral("2026-12-13")));
+    ASSERT_EQ(naiveDumpedMended.code, 0) << naiveDumpedMended.output.toStdString();
+    const CommandRun naiveRestored = shell(put(backups.block(QStringLiteral("--if-exists bramblecot_check")), naive));
+    EXPECT_EQ(naiveRestored.code, 0) << naiveRestored.output.toStdString();
+    EXPECT_EQ(
+        RowDifferences(RoomRows(*ownersConnection({ Engine::PostgreSQL, kServer, naive }, made.owner)),
+            RoomRows(*ownersConnection({ Engine::PostgreSQL, kServer, naive + QStringLiteral("_check") }, made.owner))),
+        QStringList());
+
+    // The page's mend before the move: every such text, the change log's rows and those the mends
+    // of the room's rows log included, in one unit of work that records each mend of the log there.
+    const CommandRun mended = shell(put(mendEncoding, room));
+    EXPECT_EQ(mended.code, 0) << mended.output.toStdString();
+    EXPECT_TRUE(mended.output.contains(mendedItem)) << mended.output.toStdString();
     QStringList logRows;
-    for (const QStringList& text : findings(checked.output)) {
-        EXPECT_EQ(text.at(0), QStringLiteral("db_change_log")) << checked.output.toStdString();
-        logRows << text.at(3);
+    for (const QStringList& text : findings(mended.output)) {
+        if (text.at(0) == QLatin1String("db_change_log"))
+            logRows << text.at(3);
     }
     logRows.removeDuplicates();
     EXPECT_GE(logRows.size(), 4) << "the clerk's two changes and the owner's two mends, logged with their bytes";
-    const CommandRun logMended
-        = shell(put(page.block(QStringLiteral("DISABLE TRIGGER db_change_log_kept")), room)
-                    .replace(QStringLiteral("(1208, 1209)"),
-                        QLatin1Char('(') + logRows.join(QStringLiteral(", ")) + QLatin1Char(')')));
-    EXPECT_EQ(logMended.code, 0) << logMended.output.toStdString();
     checked = shell(checkEncoding);
     EXPECT_EQ(checked.code, 0) << checked.output.toStdString();
     EXPECT_EQ(checked.output, QStringLiteral("Every text of %1 is UTF-8.\n").arg(room));
@@ -708,7 +724,7 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
     expectEveryRowKept(before, underFirstName, { QStringLiteral("DB_App_Options") });
     EXPECT_EQ(PsqlSession(room, made.owner, QStringLiteral("Owner1"))
                   .value(QStringLiteral("SELECT Item_Description FROM Items WHERE Item_ID = %1").arg(item)),
-        QStringLiteral("Left at the café table"));
+        QStringLiteral("Left at the café table, gate 門"));
 
     // A dump of the moved room, as the page takes it every night, restores whole: every row back.
     const QString check = room + QStringLiteral("_check");
