@@ -487,9 +487,7 @@ EmbeddedDatabaseCheck RestoreEmbeddedDatabase(
     const QString unchanged = QStringLiteral(" %1 was not changed.").arg(path);
     struct stat room { };
     const bool exists = ::lstat(QFile::encodeName(path).constData(), &room) == 0;
-    if (exists && !S_ISREG(room.st_mode))
-        return { false, QStringLiteral("Cannot restore onto %1: %2.%3").arg(path, notARoom(path, room), unchanged) };
-    if (exists && room.st_uid != ::geteuid())
+    if (exists && S_ISREG(room.st_mode) && room.st_uid != ::geteuid())
         return { false,
             QStringLiteral("Only the account that owns the database file \"%1\" may restore it.").arg(path) };
     if (const QString found = exists ? notARoom(path, room) : QString(); !found.isEmpty())
