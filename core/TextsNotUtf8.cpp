@@ -279,6 +279,9 @@ std::vector<MendedText> MendTextsNotUtf8(DatabaseConnection& owner)
     if (!logged.empty()) {
         // The log's rows are neither changed nor deleted while its trigger stands. Its owner lifts it
         // within this unit alone: a failure anywhere puts it back with everything else.
+        // Waiting for the log, the mend would hold up every save queued behind it: a unit that
+        // holds the log longer (a session left open in psql) stops the mend instead.
+        owner.executeStatement(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
         owner.executeStatement(QStringLiteral("ALTER TABLE DB_Change_Log DISABLE TRIGGER db_change_log_kept"));
         writeMended(owner, logged, true, mended);
         owner.executeStatement(QStringLiteral("ALTER TABLE DB_Change_Log ENABLE TRIGGER db_change_log_kept"));

@@ -659,6 +659,19 @@ TEST_P(OtherEncoding, IsRefusedBeforeAnythingChangesThenMovesToUtf8WithNothingLo
         = QStringLiteral("items.item_description, item_id %1: \"Left at the caf\\xe9 table, gate 門\" is now \"Left at "
                          "the café table, gate 門\"\n")
               .arg(item);
+    {
+        // A unit of work left open on the change log stops the mend, which then changes nothing:
+        // waiting, it would hold up every clerk's save queued behind it.
+        const PsqlSession holder(naive, made.owner, QStringLiteral("Owner1"));
+        ASSERT_EQ(holder.run(QStringLiteral("BEGIN")), QString());
+        ASSERT_EQ(holder.run(QStringLiteral("LOCK TABLE DB_Change_Log IN ROW EXCLUSIVE MODE")), QString());
+        const CommandRun stopped = shell(put(mendEncoding, naive));
+        EXPECT_EQ(stopped.code, 1);
+        EXPECT_TRUE(stopped.output.startsWith(QStringLiteral("Cannot mend the texts: "))
+            && stopped.output.contains(QStringLiteral("The records are locked by ")))
+            << stopped.output.toStdString();
+        EXPECT_EQ(shell(put(page.block(QStringLiteral("--check-encoding")), naive)).output, naiveChecked.output);
+    }
     const CommandRun naiveMended = shell(put(mendEncoding, naive));
     EXPECT_EQ(naiveMended.code, 0) << naiveMended.output.toStdString();
     EXPECT_TRUE(naiveMended.output.startsWith(mendedItem)) << naiveMended.output.toStdString();
