@@ -638,7 +638,7 @@ std::pair<int, int> custodyRows(const QString& file)
 
 // What the backup into `copy` has made beside it so far ("." + its name + ".bramblecot-partial." +
 // ten letters or digits), once it holds at least `bytes`; "" when the backup ended first or nothing
-// came within a minute.
+// came within the tests' ceiling.
 QString partialCopy(QProcess& backup, const QString& copy, qint64 bytes)
 {
     const QFileInfo target(copy);
@@ -646,7 +646,7 @@ QString partialCopy(QProcess& backup, const QString& copy, qint64 bytes)
                                       .arg(QRegularExpression::escape(target.fileName())));
     QElapsedTimer waited;
     waited.start();
-    while (backup.state() == QProcess::Running && waited.elapsed() < 60000) {
+    while (backup.state() == QProcess::Running && waited.elapsed() < kWaitCeilingMs) {
         const QFileInfoList entries = target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo& entry : entries) {
             if (name.match(entry.fileName()).hasMatch() && entry.size() >= bytes)

@@ -321,20 +321,23 @@ TEST(EmbeddedPasswordLogon, AnUnknownNameCostsWhatAWrongPasswordCosts)
         EXPECT_EQ(PasswordVerificationCount() - before, 1u) << c.name;
     }
 
-    // And the stand-in costs as much: the quickest of a few tries each, with a wide margin (a
-    // stand-in of cheaper parameters, or none, is a hundred times quicker).
-    const auto quickest = [&target](const Credentials& credentials) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            logOn(target, credentials);
-            best = std::min(best, clock.nsecsElapsed());
-        }
-        return best;
+    // And the stand-in costs as much: the quickest of a few tries each, the two taken in turn so that
+    // a machine's load weighs on both alike, with a wide margin (a stand-in of cheaper parameters, or
+    // none, is a hundred times quicker).
+    const auto timed = [&target](const Credentials& credentials) {
+        QElapsedTimer clock;
+        clock.start();
+        logOn(target, credentials);
+        return clock.nsecsElapsed();
     };
-    const double wrongPassword = static_cast<double>(quickest(cases[0].credentials));
-    const double unknownName = static_cast<double>(quickest(cases[1].credentials));
+    qint64 quickestWrong = std::numeric_limits<qint64>::max();
+    qint64 quickestUnknown = quickestWrong;
+    for (int i = 0; i < 3; ++i) {
+        quickestWrong = std::min(quickestWrong, timed(cases[0].credentials));
+        quickestUnknown = std::min(quickestUnknown, timed(cases[1].credentials));
+    }
+    const double wrongPassword = static_cast<double>(quickestWrong);
+    const double unknownName = static_cast<double>(quickestUnknown);
     EXPECT_GT(unknownName / wrongPassword, 0.25) << unknownName << " ns against " << wrongPassword << " ns";
 }
 
