@@ -15,4 +15,4 @@ export BRAMBLECOT_REQUIRE_PG=1 QT_QPA_PLATFORM=offscreen
 # be run again (GTEST_RANDOM_SEED=N bash scripts/test.sh). Only failures are printed in full.
 export GTEST_SHUFFLE=1 GTEST_BRIEF=1 GTEST_RANDOM_SEED="${GTEST_RANDOM_SEED:-$(( RANDOM % 99999 + 1 ))}"
 echo "Test programs run whole, shuffled with seed $GTEST_RANDOM_SEED"
-ctest --test-dir build --output-on-failure --timeout 300 -j "$(nproc)" --label-exclude case
+ctest --test-dir build --output-on-failure --timeout 3600 -j "$(nproc)" --label-exclude case

@@ -128,6 +128,19 @@ static int loadSampleData(const QString& database)
     });
 }
 
+// Loads the reference rows a room's clerks pick from, and nothing else, into an embedded database
+// (created when it does not exist yet) or, given a server, into a PostgreSQL database as its schema
+// owner. A row the database has, of the same name or code, is kept as it is.
+static int loadReferenceRows(const ConnectionTarget& target)
+{
+    return runTask("Cannot load the reference rows: ", [&target] {
+        auto connection = DatabaseConnection::open(target, Credentials {});
+        LoadReferenceRows(*connection);
+        QTextStream(stdout) << "Reference rows loaded into " << target.databaseName
+                            << "; the rows it had were kept as they were.\n";
+    });
+}
+
 // The signal that asked a backup to stop (Ctrl-C, kill, a closed terminal), 0 while none has.
 static volatile sig_atomic_t g_stopSignal = 0;
 
@@ -272,8 +285,9 @@ static bool isAdministrationCommand(int argc, char* argv[])
         if (argument == "--upgrade-schema" || argument == "--check-encoding" || argument == "--mend-encoding"
             || argument == "--create-login"
             || argument == "--add-user" || argument == "--make-administrator" || argument == "--load-sample-data"
-            || argument == "--backup-database" || argument == "--restore-database" || argument == "--check-database"
-            || argument == "--help" || argument == "-h")
+            || argument == "--load-reference-rows" || argument == "--backup-database"
+            || argument == "--restore-database" || argument == "--check-database" || argument == "--help"
+            || argument == "-h")
             return true;
     }
     return false;
@@ -321,6 +335,10 @@ int main(int argc, char* argv[])
     QCommandLineOption sampleOption(QStringLiteral("load-sample-data"),
                                     QStringLiteral("Load the reference rows and sample records into an embedded database "
                                                    "(created when missing), for trying the program out: DATABASE."));
+    QCommandLineOption referenceOption(QStringLiteral("load-reference-rows"),
+        QStringLiteral("Load the reference rows clerks pick from (statuses, types, units...), and no sample record, "
+                       "into an embedded database (created when missing): DATABASE; or into a PostgreSQL database "
+                       "(run as its owner): SERVER DATABASE. Rows the database has are kept as they are."));
     QCommandLineOption backupOption(QStringLiteral("backup-database"),
         QStringLiteral("Copy an embedded database whole, also while it is in use, and check the copy: DATABASE "
                        "COPY (the copy owner-only, replacing a file of that name once it is sound)."));
@@ -343,6 +361,7 @@ int main(int argc, char* argv[])
     parser.addOption(peerOption);
     parser.addOption(trustedOption);
     parser.addOption(sampleOption);
+    parser.addOption(referenceOption);
     parser.addOption(backupOption);
     parser.addOption(restoreOption);
     parser.addOption(checkOption);
@@ -382,6 +401,13 @@ int main(int argc, char* argv[])
         return taken(2, "--restore-database BACKUP DATABASE") ? restoreDatabase(arguments.at(0), arguments.at(1)) : 2;
     if (parser.isSet(checkOption))
         return taken(1, "--check-database FILE") ? checkDatabase(arguments.at(0)) : 2;
+    if (parser.isSet(referenceOption)) {
+        if (arguments.size() == 1)
+            return loadReferenceRows({ Engine::SQLite, QStringLiteral("(local)"), arguments.at(0) });
+        return taken(2, "--load-reference-rows DATABASE, or --load-reference-rows SERVER DATABASE")
+            ? loadReferenceRows({ Engine::PostgreSQL, arguments.at(0), arguments.at(1) })
+            : 2;
+    }
     if (parser.isSet(sampleOption))
         return taken(1, "--load-sample-data DATABASE") ? loadSampleData(arguments.at(0)) : 2;
 

@@ -15,6 +15,7 @@
 #include "form_framework/zInfo.h"
 #include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
+#include "support/ExternalTools.h"
 #include "support/PromptRecorder.h"
 #include "support/ServerSessions.h"
 
@@ -503,7 +504,7 @@ TEST_P(AdministrationWindows, AnAdministratorWhoCanLogOnIsKeptWhateverAdministra
         // The other unit waits for the first's.
         EXPECT_FALSE(other.waitForFinished(1500));
         ASSERT_EQ(first.run(QStringLiteral("COMMIT")), QString());
-        ASSERT_TRUE(other.waitForFinished(10000));
+        ASSERT_TRUE(WaitUntilEnded(other));
         EXPECT_NE(other.exitCode(), 0);
         EXPECT_TRUE(QString::fromUtf8(other.readAll()).contains(QStringLiteral("The last system administrator")));
         EXPECT_EQ(idOf(canLogOn), 1);

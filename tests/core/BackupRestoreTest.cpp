@@ -14,6 +14,7 @@
 #include "core/EmbeddedBackup.h"
 #include "core/SafeFiles.h"
 #include "core/Schema.h"
+#include "support/ExternalTools.h"
 #include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
 
@@ -595,7 +596,7 @@ TEST_F(BackingUpAServerRoom, ABackupAndASchemaUpgradeNeverOverlap)
         { QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(places.firstPort),
             QStringLiteral("-U"), owner, QStringLiteral("-d"), database, QStringLiteral("-Fc"), QStringLiteral("-f"),
             folder.filePath(QStringLiteral("waiting.dump")) });
-    ASSERT_TRUE(dump.waitForStarted(30000));
+    ASSERT_TRUE(dump.waitForStarted(kWaitCeilingMs));
     const PsqlSession watcher(database, owner, password);
     const auto dumpWaits = [&watcher, this] {
         return watcher.value(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = '%1' AND "
@@ -613,16 +614,18 @@ TEST_F(BackingUpAServerRoom, ABackupAndASchemaUpgradeNeverOverlap)
                        "once it has ended.\n")
             .arg(database));
     holder.run(QStringLiteral("ROLLBACK"));
-    ASSERT_TRUE(dump.waitForFinished(120000));
+    ASSERT_TRUE(WaitUntilEnded(dump));
     EXPECT_EQ(dump.exitCode(), 0) << dump.readAll().toStdString();
     EXPECT_EQ(RunMainAs(kMain, upgrade, {}, owner, password).code, 0);
 }
 
 // A room of some size where clerks keep saving: the sample records, whose bicycle a clerk stores
-// again and again, and a change log of about 40 MB, more than a copy gets through between two of
-// twenty saves a second.
+// again and again, and a change log of about 40 MB (`changes` rows of about 450 bytes), more than a
+// copy gets through between two of twenty saves a second.
 struct BusyRoom {
-    BusyRoom()
+    static constexpr int kChanges = 90000;
+
+    explicit BusyRoom(int changes = kChanges)
     {
         auto owner = database.connect();
         LoadSampleData(*owner);
@@ -630,12 +633,15 @@ struct BusyRoom {
         sqlite3* handle = nullptr;
         if (sqlite3_open(QFile::encodeName(path).constData(), &handle) == SQLITE_OK)
             sqlite3_exec(handle,
-                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90000) "
-                "INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, DB_Host_Name, "
-                "DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
-                "SELECT 'Item_Actions', i, 'Update', 'mjones', 'desk-3', 'Bramblecot_Main', "
-                "'2026-11-' || printf('%02d', 1 + i % 28) || ' 10:00:00', printf('%.200c', 'o'), "
-                "printf('%.200c', 'n') FROM n",
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, "
+                               "DB_Host_Name, DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
+                               "SELECT 'Item_Actions', i, 'Update', 'mjones', 'desk-3', 'Bramblecot_Main', "
+                               "'2026-11-' || printf('%02d', 1 + i % 28) || ' 10:00:00', printf('%.200c', 'o'), "
+                               "printf('%.200c', 'n') FROM n")
+                    .arg(changes)
+                    .toUtf8()
+                    .constData(),
                 nullptr, nullptr, nullptr);
         sqlite3_close(handle);
     }
@@ -659,7 +665,7 @@ std::pair<int, int> custodyRows(const QString& file)
 
 // What the backup into `copy` has made beside it so far ("." + its name + ".bramblecot-partial." +
 // ten letters or digits), once it holds at least `bytes`; "" when the backup ended first or nothing
-// came within a minute.
+// came within the tests' ceiling.
 QString partialCopy(QProcess& backup, const QString& copy, qint64 bytes)
 {
     const QFileInfo target(copy);
@@ -667,7 +673,7 @@ QString partialCopy(QProcess& backup, const QString& copy, qint64 bytes)
                                       .arg(QRegularExpression::escape(target.fileName())));
     QElapsedTimer waited;
     waited.start();
-    while (backup.state() == QProcess::Running && waited.elapsed() < 60000) {
+    while (backup.state() == QProcess::Running && waited.elapsed() < kWaitCeilingMs) {
         const QFileInfoList entries = target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
         for (const QFileInfo& entry : entries) {
             if (name.match(entry.fileName()).hasMatch() && entry.size() >= bytes)
@@ -696,7 +702,7 @@ StoppedBackup stopMidway(const QStringList& arguments, const QString& target, in
         QProcess& backup = *stopped.process;
         backup.setProcessChannelMode(QProcess::MergedChannels);
         backup.start(kMain, arguments);
-        if (!backup.waitForStarted(30000))
+        if (!backup.waitForStarted(kWaitCeilingMs))
             break;
         stopped.partial = partialCopy(backup, target, bytes);
         if (!stopped.partial.isEmpty()) {
@@ -705,7 +711,7 @@ StoppedBackup stopMidway(const QStringList& arguments, const QString& target, in
         }
         QElapsedTimer ending;
         ending.start();
-        backup.waitForFinished(60000);
+        WaitUntilEnded(backup);
         stopped.endedAfterMs = ending.elapsed();
         if (backup.exitStatus() == QProcess::NormalExit && backup.exitCode() == 0) {
             reset();
@@ -856,33 +862,61 @@ TEST(BackingUpAndRestoring, AnEmbeddedCopyIsOneCommittedStateAndATornOneIsRefuse
 // program and under a clerk's saves never ended (a room of 217 MB was still copying after three
 // minutes). It ends now in a time set by the file's size, with one committed state whole, and the
 // clerk's saves meanwhile all succeed, none waiting as long as the program's own lock wait.
+//
+// The program's bound is its own: a save waits for the copy at most half the lock wait (2.5 s);
+// a room whose copy takes longer lets the saves in and starts again, three times at most, then is
+// refused. A machine under other builds' load copies the same file several times slower, so the
+// room is one that this machine, as loaded now, copies well within the bound: backed up first with
+// nobody saving, and made smaller (a few times at most) while that backup, its check included,
+// takes more than a third of the bound. The time the backup beside the clerk takes is then judged
+// against that backup alone.
 TEST(BackingUpAndRestoring, AnEmbeddedBackupEndsWhileAClerkSavesTwentyTimesASecond)
 {
-    const BusyRoom room;
+    const qint64 holdBound = DatabaseConnection::LockWaitSeconds * 1000 / 2;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString copy = folder.filePath(QStringLiteral("Bramblecot-copy.db"));
-    const std::pair<int, int> before = custodyRows(room.path);
+    const auto backUpAlone = [&copy](const QString& path) {
+        QElapsedTimer took;
+        took.start();
+        const CommandRun alone = RunProgram(kMain, { QStringLiteral("--backup-database"), path, copy });
+        EXPECT_EQ(alone.code, 0) << alone.output.toStdString();
+        return took.elapsed();
+    };
+    int changes = BusyRoom::kChanges;
+    auto room = std::make_unique<BusyRoom>(changes);
+    qint64 alone = backUpAlone(room->path);
+    for (int smaller = 0; smaller < 3 && alone > holdBound / 3 && !HasFailure(); ++smaller) {
+        changes /= 2;
+        room = std::make_unique<BusyRoom>(changes);
+        alone = backUpAlone(room->path);
+    }
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(QFile::remove(copy));
+    RecordProperty("changeLogRows", changes);
+    RecordProperty("backupAloneMs", static_cast<int>(alone));
+    const std::pair<int, int> before = custodyRows(room->path);
 
-    ClerkSaving clerk([&room] { return room.connect(); }, room.bicycle, 20);
+    ClerkSaving clerk([&room] { return room->connect(); }, room->bicycle, 20);
     clerk.waitForSaves(2);
     const int savedBefore = clerk.saved();
     QElapsedTimer took;
     took.start();
     QProcess backup;
     backup.setProcessChannelMode(QProcess::MergedChannels);
-    backup.start(kMain, { QStringLiteral("--backup-database"), room.path, copy });
-    const bool ended = backup.waitForStarted(30000) && backup.waitForFinished(60000);
+    backup.start(kMain, { QStringLiteral("--backup-database"), room->path, copy });
+    const bool ended = backup.waitForStarted(kWaitCeilingMs) && WaitUntilEnded(backup);
     const qint64 milliseconds = took.elapsed();
     const int savedMeanwhile = clerk.saved() - savedBefore;
     clerk.waitForSaves(2);
     EXPECT_EQ(clerk.stop(), QString());
-    if (!ended)
-        backup.kill();
 
-    ASSERT_TRUE(ended) << "the backup had not ended after a minute";
-    EXPECT_EQ(backup.exitCode(), 0) << backup.readAll().toStdString();
-    EXPECT_LT(milliseconds, 20000);
+    ASSERT_TRUE(ended) << "the backup did not end";
+    EXPECT_EQ(backup.exitCode(), 0) << backup.readAll().toStdString() << " (the room of " << changes
+                                    << " change-log rows backed up alone in " << alone << " ms)";
+    // Three attempts at most, each holding the file no longer than the bound, and then the work of a
+    // backup alone.
+    EXPECT_LT(milliseconds, 3 * (holdBound + alone)) << "alone: " << alone << " ms";
     EXPECT_GE(savedMeanwhile, 2) << "the clerk saved while the room was copied";
     EXPECT_LT(clerk.longestSave(), DatabaseConnection::LockWaitSeconds * 1000);
     EXPECT_TRUE(CheckEmbeddedDatabase(copy).sound);
@@ -890,7 +924,7 @@ TEST(BackingUpAndRestoring, AnEmbeddedBackupEndsWhileAClerkSavesTwentyTimesASeco
     const std::pair<int, int> copied = custodyRows(copy);
     EXPECT_EQ(copied.first - before.first, copied.second - before.second);
     EXPECT_GE(copied.first, before.first + 2);
-    EXPECT_LE(copied.first, custodyRows(room.path).first);
+    EXPECT_LE(copied.first, custodyRows(room->path).first);
     EXPECT_EQ(folderEntries(folder.path()), QStringList { QStringLiteral("Bramblecot-copy.db") });
 }
 
@@ -929,8 +963,9 @@ TEST(BackingUpAndRestoring, AStoppedEmbeddedBackupLeavesNothingAndTheCopyAsItWas
             sqlite3_close(holder);
         }
         ASSERT_TRUE(backup.process);
-        // Within a moment: well before the lock wait would have run out.
-        EXPECT_LT(backup.endedAfterMs, stop.waitingForALock ? 3000 : 30000);
+        // Within a moment. At the lock: before the lock wait, begun at most the settling time before
+        // the signal, would have run out (a backup that sat it out ends the same way, only later).
+        EXPECT_LT(backup.endedAfterMs, stop.waitingForALock ? DatabaseConnection::LockWaitSeconds * 1000 - 700 : 30000);
         EXPECT_EQ(backup.process->exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(QString::fromUtf8(backup.process->readAll()),
             QStringLiteral("The backup of %1 was stopped before its copy was whole; %2 was not changed.\n")

@@ -8,6 +8,7 @@
 #include "core/LoginAdministration.h"
 #include "core/Logins.h"
 #include "core/Schema.h"
+#include "support/ExternalTools.h"
 #include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
 
@@ -135,9 +136,9 @@ TEST(EmbeddedTrustedLogon, CreateLoginTrustedFlagsTheLogIn)
     process.start(QStringLiteral(BRAMBLECOT_MAIN_PATH),
         { QStringLiteral("--create-login"), database.target().databaseName, QStringLiteral("day_clerk"),
             QStringLiteral("--trusted") });
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForStarted(kWaitCeilingMs));
     process.closeWriteChannel(); // no password is read
-    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_TRUE(WaitUntilEnded(process));
     ASSERT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
 
     const Recordset row = database.connect()->executeStatement(
@@ -164,10 +165,10 @@ TEST(CreateLoginCommand, RefusesAPasswordTheLogonWindowCouldNeverSend)
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QStringLiteral(BRAMBLECOT_MAIN_PATH),
             { QStringLiteral("--create-login"), database.target().databaseName, QStringLiteral("day_clerk") });
-        ASSERT_TRUE(process.waitForStarted(30000));
+        ASSERT_TRUE(process.waitForStarted(kWaitCeilingMs));
         process.write((password + QLatin1Char('\n')).toUtf8());
         process.closeWriteChannel();
-        ASSERT_TRUE(process.waitForFinished(120000));
+        ASSERT_TRUE(WaitUntilEnded(process));
         EXPECT_EQ(process.exitCode(), 1);
         EXPECT_EQ(QString::fromUtf8(process.readAll()),
             QStringLiteral("Cannot add the log-in: ") + PasswordRuleMessage(password) + QStringLiteral(".\n"));
@@ -184,9 +185,9 @@ TEST(CreateLoginCommand, RefusesADatabaseFileThatDoesNotExist)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(BRAMBLECOT_MAIN_PATH),
         { QStringLiteral("--create-login"), mistyped, QStringLiteral("day_clerk"), QStringLiteral("--trusted") });
-    ASSERT_TRUE(process.waitForStarted(30000));
+    ASSERT_TRUE(process.waitForStarted(kWaitCeilingMs));
     process.closeWriteChannel();
-    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_TRUE(WaitUntilEnded(process));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_EQ(QString::fromUtf8(process.readAll()),
         QStringLiteral("Cannot add the log-in: The database file ") + mistyped + QStringLiteral(" does not exist.\n"));
@@ -238,7 +239,7 @@ TEST(CreateLoginCommand, ThePromptShowsOnlyOnceTheEchoIsOff)
         ::_exit(127);
     }
     bool echoOff = false;
-    for (int waited = 0; waited < 30000 && !echoOff; waited += 20) {
+    for (int waited = 0; waited < kWaitCeilingMs && !echoOff; waited += 20) {
         ::usleep(20000);
         echoOff = ::tcgetattr(slave, &settings) == 0 && !(settings.c_lflag & ECHO);
     }
@@ -247,7 +248,7 @@ TEST(CreateLoginCommand, ThePromptShowsOnlyOnceTheEchoIsOff)
     // Let the prompt through, answer it with a password the rule refuses, and let the program end.
     ::fcntl(master, F_SETFL, O_NONBLOCK);
     QByteArray shown;
-    for (int waited = 0; waited < 30000 && !shown.contains("Password: "); waited += 20) {
+    for (int waited = 0; waited < kWaitCeilingMs && !shown.contains("Password: "); waited += 20) {
         char buffer[4096];
         const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got > 0)
@@ -259,7 +260,7 @@ TEST(CreateLoginCommand, ThePromptShowsOnlyOnceTheEchoIsOff)
     const char answer[] = "ab\n";
     EXPECT_EQ(::write(master, answer, sizeof answer - 1), static_cast<ssize_t>(sizeof answer - 1));
     int status = 0;
-    for (int waited = 0; waited < 30000 && ::waitpid(child, &status, WNOHANG) == 0; waited += 20) {
+    for (int waited = 0; waited < kWaitCeilingMs && ::waitpid(child, &status, WNOHANG) == 0; waited += 20) {
         char buffer[4096];
         while (::read(master, buffer, sizeof buffer) > 0) { }
         ::usleep(20000);
@@ -320,20 +321,23 @@ TEST(EmbeddedPasswordLogon, AnUnknownNameCostsWhatAWrongPasswordCosts)
         EXPECT_EQ(PasswordVerificationCount() - before, 1u) << c.name;
     }
 
-    // And the stand-in costs as much: the quickest of a few tries each, with a wide margin (a
-    // stand-in of cheaper parameters, or none, is a hundred times quicker).
-    const auto quickest = [&target](const Credentials& credentials) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer clock;
-            clock.start();
-            logOn(target, credentials);
-            best = std::min(best, clock.nsecsElapsed());
-        }
-        return best;
+    // And the stand-in costs as much: the quickest of a few tries each, the two taken in turn so that
+    // a machine's load weighs on both alike, with a wide margin (a stand-in of cheaper parameters, or
+    // none, is a hundred times quicker).
+    const auto timed = [&target](const Credentials& credentials) {
+        QElapsedTimer clock;
+        clock.start();
+        logOn(target, credentials);
+        return clock.nsecsElapsed();
     };
-    const double wrongPassword = static_cast<double>(quickest(cases[0].credentials));
-    const double unknownName = static_cast<double>(quickest(cases[1].credentials));
+    qint64 quickestWrong = std::numeric_limits<qint64>::max();
+    qint64 quickestUnknown = quickestWrong;
+    for (int i = 0; i < 3; ++i) {
+        quickestWrong = std::min(quickestWrong, timed(cases[0].credentials));
+        quickestUnknown = std::min(quickestUnknown, timed(cases[1].credentials));
+    }
+    const double wrongPassword = static_cast<double>(quickestWrong);
+    const double unknownName = static_cast<double>(quickestUnknown);
     EXPECT_GT(unknownName / wrongPassword, 0.25) << unknownName << " ns against " << wrongPassword << " ns";
 }
 

@@ -16,6 +16,7 @@
 #include "core/Logins.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
+#include "support/ExternalTools.h"
 #include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
 
@@ -365,7 +366,7 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
         upgrading.setProcessEnvironment(environment);
         upgrading.setProcessChannelMode(QProcess::MergedChannels);
         upgrading.start(kMain, { QStringLiteral("--upgrade-schema"), server, database });
-        ASSERT_TRUE(upgrading.waitForStarted(30000));
+        ASSERT_TRUE(upgrading.waitForStarted(kWaitCeilingMs));
         const QString held = QStringLiteral("SELECT pid FROM pg_stat_activity WHERE datname = '%1' AND "
                                             "application_name = 'Bramblecot_Main' AND wait_event = 'PgSleep'")
                                  .arg(database);
@@ -374,7 +375,7 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
             QThread::msleep(20);
         ASSERT_FALSE(pid.isEmpty()) << upgrading.readAll().toStdString();
         EXPECT_EQ(owners.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), QStringLiteral("true"));
-        ASSERT_TRUE(upgrading.waitForFinished(120000));
+        ASSERT_TRUE(WaitUntilEnded(upgrading));
         EXPECT_EQ(upgrading.exitCode(), 1);
         EXPECT_EQ(owners.run(QStringLiteral("DROP TRIGGER held_upgrade ON Countries")), QString());
         EXPECT_EQ(owners.run(QStringLiteral("DROP FUNCTION held_upgrade()")), QString());

@@ -1,18 +1,24 @@
 #include "core/Actions.h"
 #include "core/Connection.h"
 #include "core/Database.h"
-#include "support/PromptRecorder.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
+#include "support/ExternalTools.h"
+#include "support/PromptRecorder.h"
+#include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <vector>
 
 // The countries, states and genders every new database starts with, made by the production
@@ -249,7 +255,7 @@ protected:
         psql.start(QStringLiteral("psql"),
             { QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                 QStringLiteral("-d"), m_database->target().databaseName, QStringLiteral("-f"), programFolderFile() });
-        ASSERT_TRUE(psql.waitForFinished(120000));
+        ASSERT_TRUE(WaitUntilEnded(psql));
         const QString errors = QString::fromUtf8(psql.readAllStandardError());
         EXPECT_EQ(psql.exitCode(), 0) << qPrintable(errors);
         EXPECT_EQ(errors, QString());
@@ -328,6 +334,97 @@ TEST_P(ReferenceRows, ThroughPsqlOnTheServerAddOnlyWhatIsMissing)
     if (GetParam() != Engine::PostgreSQL)
         GTEST_SKIP() << "psql loads a server's database";
     checkLoading([this] { loadWithPsql(); });
+}
+
+// The program's own command, as an administrator runs it: the embedded room named by its file, a
+// server's by SERVER DATABASE (run as the owner).
+TEST_P(ReferenceRows, ThroughTheCommandLineAddOnlyWhatIsMissing)
+{
+    const ConnectionTarget& target = m_database->target();
+    const QStringList room = GetParam() == Engine::SQLite ? QStringList { target.databaseName }
+                                                          : QStringList { target.server, target.databaseName };
+    checkLoading([&room, &target] {
+        const CommandRun loaded = RunProgram(
+            QStringLiteral(BRAMBLECOT_MAIN_PATH), QStringList { QStringLiteral("--load-reference-rows") } + room);
+        EXPECT_EQ(loaded.code, 0) << loaded.output.toStdString();
+        EXPECT_EQ(loaded.output,
+            QStringLiteral("Reference rows loaded into %1; the rows it had were kept as they were.\n")
+                .arg(target.databaseName));
+    });
+}
+
+// A one-machine room put into service: the command makes the room and gives it what clerks pick
+// from, and none of the demonstration's records (people, a case, an item, the sample clerk).
+TEST(ReferenceRowsCommand, ANewEmbeddedRoomGetsTheReferenceRowsAndNoSampleRecord)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Bramblecot.db"));
+    const auto load = [&path] {
+        const CommandRun loaded
+            = RunProgram(QStringLiteral(BRAMBLECOT_MAIN_PATH), { QStringLiteral("--load-reference-rows"), path });
+        EXPECT_EQ(loaded.code, 0) << loaded.output.toStdString();
+    };
+    // The tables each file writes, read from the files themselves.
+    const auto tablesOf = [](const char* file) {
+        QFile rows(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/database/sample/") + QLatin1String(file));
+        EXPECT_TRUE(rows.open(QIODevice::ReadOnly));
+        QStringList tables;
+        static const QRegularExpression insert(QStringLiteral("INSERT INTO (\\w+)"));
+        for (QRegularExpressionMatchIterator found = insert.globalMatch(QString::fromUtf8(rows.readAll()));
+             found.hasNext();)
+            tables << found.next().captured(1);
+        tables.removeDuplicates();
+        return tables;
+    };
+    const QStringList reference = tablesOf("reference_rows.sql");
+    QStringList sample = tablesOf("sample_records.sql");
+    ASSERT_FALSE(reference.isEmpty());
+    ASSERT_TRUE(sample.contains(QStringLiteral("Cases")));
+    for (const QString& table : reference)
+        sample.removeAll(table);
+
+    // A room the program made at its first start, without loading anything, for what a new room holds.
+    std::map<QString, int> fresh;
+    {
+        auto made = DatabaseConnection::open(
+            { Engine::SQLite, QStringLiteral("(local)"), folder.filePath(QStringLiteral("New.db")) }, Credentials {});
+        for (const QString& table : sample)
+            fresh[table]
+                = made->executeStatement(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).valueAt(0, 0).toInt();
+    }
+
+    load();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    std::map<QString, int> counts;
+    {
+        auto room = DatabaseConnection::open({ Engine::SQLite, QStringLiteral("(local)"), path }, Credentials {});
+        const auto count = [&room](const QString& sql) { return room->executeStatement(sql).valueAt(0, 0).toInt(); };
+        for (const QString& table : reference + sample + QStringList { QStringLiteral("DB_Change_Log") })
+            counts[table] = count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
+        for (const QString& table : reference)
+            EXPECT_GT(counts[table], 0) << table.toStdString() << " has no reference row";
+        for (const char* code : { "OPEN", "CLOSED", "COURT" })
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Case_Statuses WHERE Case_Status_Code = '%1'")
+                                .arg(QLatin1String(code))),
+                1)
+                << code;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Item_Action_Types WHERE Item_Action_Type_Code IN "
+                                       "('STORE', 'XFER')")),
+            2);
+        for (const QString& table : sample)
+            EXPECT_EQ(counts[table], fresh[table]) << table.toStdString() << " holds a sample record";
+        EXPECT_EQ(counts[QStringLiteral("People")], 0);
+        EXPECT_EQ(counts[QStringLiteral("Cases")], 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_User_Name = 'sample_clerk'")), 0);
+    }
+
+    load();
+    auto room = DatabaseConnection::open({ Engine::SQLite, QStringLiteral("(local)"), path }, Credentials {});
+    for (const auto& [table, before] : counts)
+        EXPECT_EQ(
+            room->executeStatement(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).valueAt(0, 0).toInt(), before)
+            << table.toStdString() << ": a second load doubles nothing and writes nothing";
 }
 
 // A telephone prefix is the room's once its country exists: one it cleared stays cleared however

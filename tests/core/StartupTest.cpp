@@ -1,13 +1,14 @@
+#include "core/Startup.h"
 #include "core/AppInfo.h"
 #include "core/BoundedFiles.h"
 #include "core/DatabaseList.h"
 #include "core/ErrorReport.h"
 #include "core/Platform.h"
-#include "support/PromptRecorder.h"
-#include "support/SpecialFiles.h"
 #include "core/RegistrySettings.h"
 #include "core/SqlText.h"
-#include "core/Startup.h"
+#include "support/ExternalTools.h"
+#include "support/PromptRecorder.h"
+#include "support/SpecialFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,7 @@ TEST(ProgramFolderBuild, ShippedSettingsAndMenuAreCopiedOnlyWhereTheFolderHasNon
             { QStringLiteral("-DSOURCE=" BRAMBLECOT_SOURCE_DIR "/program_files/") + name,
                 QStringLiteral("-DDESTINATION=") + folder.filePath(name),
                 QStringLiteral("-P"), QStringLiteral(BRAMBLECOT_SOURCE_DIR "/apps/CopyIfMissing.cmake") });
-        EXPECT_TRUE(cmake.waitForFinished(60000));
+        EXPECT_TRUE(WaitUntilEnded(cmake));
         EXPECT_EQ(cmake.exitCode(), 0) << cmake.readAll().toStdString();
     };
     const auto read = [](const QString& path) {

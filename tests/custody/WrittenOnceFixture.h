@@ -24,6 +24,7 @@
 #include "form_framework/zInfo.h"
 #include "support/CaseRows.h"
 #include "support/EngineWords.h"
+#include "support/ExternalTools.h"
 #include "support/LostAnswerRelay.h"
 #include "support/OwnCluster.h"
 #include "support/PromptRecorder.h"
@@ -258,10 +259,11 @@ protected:
             "AND wait_event_type = 'Lock' AND wait_event = 'advisory'");
         killer->start(QStringLiteral("bash"),
             { QStringLiteral("-c"),
-                QStringLiteral("for i in $(seq 1 400); do psql -d %1 -tAc \"%2\" | grep -q t && exit 0; sleep 0.05; "
-                               "done; exit 1")
-                    .arg(m_database->target().databaseName, query) });
-        EXPECT_TRUE(killer->waitForStarted());
+                QStringLiteral("until [ $SECONDS -ge %3 ]; do psql -d %1 -tAc \"%2\" | grep -q t && exit 0; "
+                               "sleep 0.05; done; exit 1")
+                    .arg(m_database->target().databaseName, query)
+                    .arg(kWaitCeilingMs / 1000) });
+        EXPECT_TRUE(killer->waitForStarted(kWaitCeilingMs));
         return killer;
     }
     void releaseCommits()

@@ -231,7 +231,7 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         window->ProcessAll(bulk);
         if (killer) {
             // The run paints its window between rows, which may have seen psql end already.
-            const bool ended = killer->state() == QProcess::NotRunning || killer->waitForFinished(30000);
+            const bool ended = WaitUntilEnded(*killer);
             EXPECT_TRUE(ended && killer->exitCode() == 0) << "psql ended no session";
         }
         killer.reset();

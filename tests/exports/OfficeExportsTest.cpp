@@ -1,11 +1,12 @@
 #include "core/AppInfo.h"
 #include "core/DesktopOpener.h"
 #include "core/FileDialogs.h"
-#include "exports/OfficePrograms.h"
-#include "support/PromptRecorder.h"
 #include "core/Recordset.h"
+#include "exports/OfficePrograms.h"
 #include "exports/RecordsetFiles.h"
 #include "exports/SpreadsheetExport.h"
+#include "support/ExternalTools.h"
+#include "support/PromptRecorder.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -50,7 +51,7 @@ QString workbookPart(const QString& path, const QString& part)
 {
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), path, part });
-    unzip.waitForFinished();
+    WaitUntilEnded(unzip);
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 

@@ -1,9 +1,10 @@
-#include "exports/Code39.h"
 #include "core/Twips.h"
+#include "exports/Code39.h"
 #include "form_framework/zBarcode.h"
 #include "form_framework/zExtendedLabel.h"
 #include "form_framework/zImage.h"
 #include "form_framework/zLabel.h"
+#include "support/ExternalTools.h"
 #include "support/ShownTexts.h"
 
 #include <QDir>
@@ -221,7 +222,7 @@ QString scan(const QImage& picture, QString* problem)
     process.start(zbarimg,
         { QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sdisable"), QStringLiteral("-Scode39.enable"),
             path });
-    process.waitForFinished(30000);
+    WaitUntilEnded(process);
     *problem = QString::fromLocal8Bit(process.readAllStandardError());
     return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
 }

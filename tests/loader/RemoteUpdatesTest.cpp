@@ -1,5 +1,6 @@
 #include "LoaderFixture.h"
 
+#include "support/ExternalTools.h"
 #include "support/PromptRecorder.h"
 
 #include <QDeadlineTimer>
@@ -72,8 +73,8 @@ public:
             m_process->setStandardErrorFile(QProcess::nullDevice());
             m_process->start(
                 python, { QStringLiteral("-c"), QString::fromUtf8(ServerScript), QString::number(m_port), folder });
-            m_process->waitForStarted();
-            const QDeadlineTimer deadline(15000);
+            m_process->waitForStarted(kWaitCeilingMs);
+            const QDeadlineTimer deadline(kWaitCeilingMs);
             while (!deadline.hasExpired() && m_process->state() != QProcess::NotRunning && !answers(m_port))
                 QThread::msleep(50);
             if (m_process->state() == QProcess::NotRunning || !answers(m_port))

@@ -455,12 +455,17 @@ TEST_F(StartupRun, FailedSilentLogonShowsTheLogonWindowWhoseExitEndsTheProgram)
               "<Settings><Database><Server>(local)</Server><Database_Name>X.db</Database_Name><Engine>Oracle</Engine>"
               "</Database></Settings>");
     bool sawLogon = false;
-    QTimer::singleShot(50, [&] {
+    // Looked for until it is up, however long the start takes on a loaded machine before it shows.
+    QTimer lookForLogon;
+    lookForLogon.setInterval(10);
+    QObject::connect(&lookForLogon, &QTimer::timeout, &lookForLogon, [&] {
         if (auto* logon = qobject_cast<frmLogon*>(QApplication::activeModalWidget())) {
+            lookForLogon.stop();
             sawLogon = true;
             logon->btnExit->click();
         }
     });
+    lookForLogon.start();
     m_main = Main();
     EXPECT_TRUE(sawLogon);
     EXPECT_EQ(m_main, nullptr);
@@ -476,12 +481,16 @@ TEST_F(StartupRun, AnUnusableSettingsFileIsNamedAndTheLogonWindowListsNoDatabase
     Prompts().answer(MsgBox::Yes);
     Prompts().answer(MsgBox::Yes);
     int listed = -1;
-    QTimer::singleShot(50, [&] {
+    QTimer lookForLogon;
+    lookForLogon.setInterval(10);
+    QObject::connect(&lookForLogon, &QTimer::timeout, &lookForLogon, [&] {
         if (auto* logon = qobject_cast<frmLogon*>(QApplication::activeModalWidget())) {
+            lookForLogon.stop();
             listed = logon->cboDatabase->count();
             logon->btnExit->click();
         }
     });
+    lookForLogon.start();
     m_main = Main();
     EXPECT_EQ(listed, 0) << "the log-on window was not shown, or listed a database";
     EXPECT_EQ(m_main, nullptr);

@@ -1,19 +1,20 @@
 #include "ReferenceFixture.h"
 
 #include "core/Database.h"
-#include "list_controls/ListProcedures.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
-#include "support/PromptRecorder.h"
-#include "reference_tables/ReferenceTables.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
 #include "form_framework/zButtonsAddEdit.h"
-#include "list_controls/zComboBoxText.h"
 #include "form_framework/zFieldBase.h"
 #include "form_framework/zInfo.h"
 #include "form_framework/zMoney.h"
 #include "form_framework/zNumeric.h"
+#include "list_controls/ListProcedures.h"
+#include "list_controls/zComboBoxText.h"
+#include "reference_tables/ReferenceTables.h"
+#include "support/ExternalTools.h"
+#include "support/PromptRecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +100,7 @@ void ReferenceTest::type(BoundField* field, const QString& text)
     QWidget* top = box->window();
     if (!top->isActiveWindow()) {
         top->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(top, 2000)) << "the field's window never became active";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(top, kWaitCeilingMs)) << "the field's window never became active";
     }
     box->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();

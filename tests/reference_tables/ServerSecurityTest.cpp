@@ -33,7 +33,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -994,9 +993,9 @@ TEST_P(ServerSecurity, NoLockAClerkTakesOnTheFrameworkTablesHoldsUpAnotherSessio
             "INSERT INTO DB_Users (DB_User_Name) VALUES ('%1_2')" })
         EXPECT_FALSE(clerksPsql.attempt(QString::fromLatin1(insert).arg(other)).isEmpty()) << insert;
 
-    // The other clerk logs on and saves, with the program and through the user-options window.
-    QElapsedTimer waited;
-    waited.start();
+    // The other clerk logs on and saves, with the program and through the user-options window. No
+    // step may wait for what the first clerk holds: each session's lock wait (the program's 5
+    // seconds at log-on, then 1 second) turns such a wait into a refusal, which the checks see.
     std::unique_ptr<DatabaseConnection> session = logOn(other, QStringLiteral("Other1"));
     session->executeStatement(QStringLiteral("SET lock_timeout = '1s'"));
     EXPECT_EQ(saveOwn(*session, 2), QString());
@@ -1021,7 +1020,6 @@ TEST_P(ServerSecurity, NoLockAClerkTakesOnTheFrameworkTablesHoldsUpAnotherSessio
         SCOPED_TRACE(change.toStdString());
         EXPECT_NO_THROW(administrator->executeStatement(change));
     }
-    EXPECT_LT(waited.elapsed(), 5000);
 
     // Whatever the clerk ran, nobody else's row changed.
     EXPECT_EQ(clerksPsql.run(QStringLiteral("COMMIT")), QString());

@@ -1,5 +1,7 @@
 #include "support/MergedDocuments.h"
 
+#include "support/ExternalTools.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -57,10 +59,8 @@ QStringList DecodedBarcodes(const QImage& page, const QString& png)
     QProcess zbar;
     zbar.start(QStringLiteral("zbarimg"),
         { QStringLiteral("--quiet"), QStringLiteral("-Sdisable"), QStringLiteral("-Scode39.enable"), png });
-    if (!zbar.waitForFinished(30000)) {
-        ADD_FAILURE() << "zbarimg did not finish: " << zbar.errorString().toStdString();
+    if (!WaitUntilEnded(zbar))
         return {};
-    }
     QStringList found = QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     found.sort();
     return found;

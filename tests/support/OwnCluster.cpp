@@ -1,5 +1,6 @@
 #include "support/OwnCluster.h"
 
+#include "support/ExternalTools.h"
 #include "support/TestDatabase.h"
 
 #include "core/Connection.h"
@@ -20,7 +21,7 @@ QString script(const QString& line, const QStringList& arguments = {})
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("bash"),
         QStringList { QStringLiteral("-c"), line, QStringLiteral("bash"), kScript } + arguments);
-    process.waitForFinished(120000);
+    WaitUntilEnded(process);
     return QString::fromUtf8(process.readAll());
 }
 
@@ -66,7 +67,7 @@ QString OwnCluster::pgCtl(const QString& mode, const QStringList& options)
     // enter); the server must not start from there.
     process.setWorkingDirectory(QStringLiteral("/"));
     process.start(program, command);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+    if (!WaitUntilEnded(process) || process.exitCode() != 0)
         return QString::fromUtf8(process.readAll()) + QStringLiteral(" (pg_ctl ") + mode + QLatin1Char(')');
     return {};
 }

@@ -157,7 +157,8 @@ void EnterPicker(zComboBoxText* picker)
         top->activateWindow();
         QElapsedTimer waited;
         waited.start();
-        while (!top->isActiveWindow() && waited.elapsed() < 2000)
+        // A minute at most, however loaded the machine: the wait ends once the window is active.
+        while (!top->isActiveWindow() && waited.elapsed() < 60000)
             QApplication::processEvents();
     }
     line->setFocus(Qt::TabFocusReason);

@@ -1,5 +1,7 @@
 #include "support/ServerSessions.h"
 
+#include "support/ExternalTools.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -19,11 +21,13 @@ CommandRun RunProgram(
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
-    if (!process.waitForStarted(30000))
+    if (!process.waitForStarted(kWaitCeilingMs))
         return {};
     process.write(input.toUtf8());
     process.closeWriteChannel();
-    process.waitForFinished(300000);
+    // A program still running at the ceiling is no outcome: never its exit code read too soon.
+    if (!WaitUntilEnded(process))
+        return { -1, QString::fromUtf8(process.readAll()) };
     return { process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
         QString::fromUtf8(process.readAll()) };
 }
