@@ -5,6 +5,11 @@
 
 #include "WrittenOnceFixture.h"
 
+#include "declared_windows/DeclaredSearchWindow.h"
+#include "list_controls/zListView.h"
+
+#include <QTableView>
+
 namespace {
 
 using namespace written_once;
@@ -169,6 +174,78 @@ TEST_P(WrittenOnce, ARecordChosenAndDeletedMeanwhileIsNamedWithWhoAndWhen)
                                                                : QStringLiteral("violates foreign key constraint")));
         window->info()->setDataChanged(false);
         UnloadWindow(window);
+    }
+}
+
+// A grid's Delete whose records another user deleted while the clerk was asked: what is gone is
+// told as deleted by that user, never as a failure of the connection, the call succeeds and the
+// records still there are deleted. Rows: one record gone, two of three gone, none gone.
+TEST_P(WrittenOnce, ADeleteOfRecordsAnotherUserDeletedIsToldSo)
+{
+    permitLogin({ QStringLiteral("Locations") });
+    struct Cell {
+        const char* name;
+        int selected;
+        int goneMeanwhile;
+    };
+    const Cell cells[] = { { "one record gone", 1, 1 }, { "two of three gone", 3, 2 }, { "none gone", 2, 0 } };
+    for (int c = 0; c < 3; ++c) {
+        const Cell& cell = cells[c];
+        SCOPED_TRACE(cell.name);
+        const QString prefix = QStringLiteral("Cage %1-").arg(c);
+        QStringList ids;
+        for (int i = 0; i < cell.selected; ++i)
+            ids << QString::number(insert(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) VALUES "
+                                                         "('%1%2', 'C%3%2') RETURNING Location_ID")
+                                              .arg(prefix)
+                                              .arg(i)
+                                              .arg(c)));
+        DeclaredSearchWindow* search = openSearch(QStringLiteral("frmLocations"));
+        ASSERT_NE(search, nullptr);
+        click(search, "btnPopulate");
+        QTableView* view = search->grid()->listView();
+        view->clearSelection();
+        for (int row = 0; row < search->grid()->CountItems(); ++row) {
+            if (view->model()->index(row, 0).data().toString().contains(prefix))
+                view->selectionModel()->select(
+                    view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        ASSERT_EQ(search->grid()->CountSelectedItems(), cell.selected);
+        const QStringList gone = ids.mid(0, cell.goneMeanwhile);
+        // Another user deletes them while the clerk is asked.
+        Prompts().clear();
+        Prompts().answer(MsgBox::Yes);
+        Prompts().whileShown = [&](const PromptRecorder::Box&) {
+            Prompts().whileShown = nullptr;
+            if (!gone.isEmpty())
+                owner().executeStatement(
+                    QStringLiteral("DELETE FROM Locations WHERE Location_ID IN (%1)").arg(gone.join(QLatin1Char(','))));
+        };
+        EXPECT_TRUE(search->grid()->Act_Delete());
+        Prompts().whileShown = nullptr;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_ID IN (%1)")
+                            .arg(ids.join(QLatin1Char(',')))),
+            0);
+        QStringList shown;
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            shown << box.text;
+        ASSERT_FALSE(shown.isEmpty());
+        shown.removeFirst(); // the question
+        if (cell.goneMeanwhile == 0) {
+            EXPECT_EQ(shown, QStringList());
+        } else if (cell.selected == 1) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].startsWith(
+                QStringLiteral("Location <%1> no longer exists in the database: it was deleted by %2 on ")
+                    .arg(prefix + QLatin1Char('0'), owner().loginName())))
+                << shown[0].toStdString();
+        } else {
+            EXPECT_EQ(shown,
+                QStringList { QStringLiteral(
+                    "2 of the 3 Location Records no longer existed in the database: another user had deleted them.") });
+        }
+        EXPECT_EQ(EngineWordsIn(shown.join(QLatin1Char('\n'))), QString());
+        UnloadWindow(search);
     }
 }
 
