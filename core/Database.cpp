@@ -4,6 +4,7 @@
 #include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/DatabaseList.h"
+#include "core/EngineFacts.h"
 #include "core/ErrorReport.h"
 #include "core/Platform.h"
 #include "core/ProcedureCall.h"
@@ -177,8 +178,13 @@ bool actExecuteInUnit(const Command& command)
         if (outcome.state == WriteOutcome::State::Unknown)
             throw InDoubtFailure(*outcome.error, QStringLiteral("change"),
                 QStringLiteral("\r\nWhether it was stored could not be found out."));
-        if (outcome.state == WriteOutcome::State::NotStored)
+        if (outcome.state == WriteOutcome::State::NotStored) {
+            // The COMMIT never reached the server, or the server's record says the unit aborted.
+            if (DatabaseFailureOf(*outcome.error, connection.engine()) == DatabaseFailure::ConnectionLost)
+                throw outcome.error->toldAs(
+                    QStringLiteral("The connection to the database was lost; nothing was saved."));
             throw *outcome.error;
+        }
     });
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "WrittenOnceFixture.h"
 
 #include "administration/Administration.h"
+#include "core/Settings.h"
 #include "core/WriteOnce.h"
 #include "declared_windows/DeclaredSearchWindow.h"
 #include "list_controls/zListView.h"
@@ -65,7 +66,8 @@ protected:
     }
 
     // The tables whose commits the test makes slow.
-    static constexpr const char* slowTables[] = { "Locations", "Item_Actions", "Crime_Classes", "DB_Users" };
+    static constexpr const char* slowTables[]
+        = { "Locations", "Item_Actions", "Crime_Classes", "DB_Users", "DB_User_Settings" };
     QString clerkLogin;
     QString ownerLogin;
 };
@@ -295,33 +297,38 @@ TEST_P(DyingConnections, ARowAnotherClerkStoredUnderTheKeyIsHers)
 
 // Every kind of write besides a custody record's save, under the faults of a save's table, through
 // the windows the clerk uses: a location deleted from its search window (the Delete every grid and
-// picker runs), a reference table's new row, and an administrator's save of a user. Faults: the
+// picker runs), a reference table's new row, an administrator's save of a user, and a setting (a
+// unit of Act_CallProcedureTrans, as a grid's widths and a window's size are). Faults: the
 // COMMIT's answer lost once the server made it; a commit of 2 s cut off as the COMMIT went out; the
 // COMMIT never reaching the server; the answer lost and the server away until the clerk has been
 // told. Logged on as a clerk, an administrator (both made as --add-user makes them) and the owner.
 // The box and what the call returns match what the database holds, now and a moment later.
 TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
 {
-    enum class Kind { GridDelete = 0, ReferenceRow = 1, UsersRow = 2 };
+    enum class Kind { GridDelete = 0, ReferenceRow = 1, UsersRow = 2, Setting = 3 };
     enum class Fault { AnswerLost = 0, SlowCommitCut = 1, CommitDropped = 2, ServerAway = 3 };
     struct Write {
         Kind kind;
         const char* name;
         QByteArray statement; // how the write's statement starts
-        bool clerkMakes; // a clerk makes it; administrators and the owner make every one
+        bool clerkMakes; // a clerk makes it; administrators make every one
+        bool ownerMakes; // the owner's log-in, no administrator of the program's, makes it
         const char* notMade; // the box when the server stored nothing
         const char* inDoubt; // the box when the server could not be asked
     };
     const Write writes[] = {
-        { Kind::GridDelete, "a location's delete", "DELETE FROM Locations", true,
+        { Kind::GridDelete, "a location's delete", "DELETE FROM Locations", true, true,
             "The connection to the database was lost; nothing was deleted.",
             "The connection to the database was lost as the delete was committed." },
-        { Kind::ReferenceRow, "a new crime class", "INSERT INTO Crime_Classes", true,
+        { Kind::ReferenceRow, "a new crime class", "INSERT INTO Crime_Classes", true, true,
             "The connection to the database was lost; nothing was saved.",
             "The connection to the database was lost as the save was committed." },
-        { Kind::UsersRow, "a user's row", "UPDATE DB_Users", false,
+        { Kind::UsersRow, "a user's row", "UPDATE DB_Users", false, false,
             "The connection to the database was lost; nothing was saved.",
             "The connection to the database was lost as the save was committed." },
+        { Kind::Setting, "a setting", "SELECT bramblecot_setting_save", true, true,
+            "The connection to the database was lost; nothing was saved.",
+            "The connection to the database was lost as the change was committed." },
     };
     static const char* const faultNames[]
         = { "the answer lost", "a slow commit cut off", "the COMMIT dropped", "the answer lost, the server away" };
@@ -341,15 +348,16 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
         QString login;
         QString password;
         bool clerk;
+        bool owner;
     };
-    const LogOn logOns[] = { { "a clerk", clerkLogin, QStringLiteral("Clerk'1"), true },
-        { "an administrator", administrator, QStringLiteral("Admin'1"), false },
-        { "the owner", ownerLogin, QStringLiteral("Owner'1"), false } };
+    const LogOn logOns[] = { { "a clerk", clerkLogin, QStringLiteral("Clerk'1"), true, false },
+        { "an administrator", administrator, QStringLiteral("Admin'1"), false, false },
+        { "the owner", ownerLogin, QStringLiteral("Owner'1"), false, true } };
     int serial = 0;
     for (const LogOn& session : logOns) {
         ASSERT_EQ(OpenConnection(1, false, session.login, session.password), QString());
         for (const Write& write : writes) {
-            if (session.clerk && !write.clerkMakes)
+            if ((session.clerk && !write.clerkMakes) || (session.owner && !write.ownerMakes))
                 continue;
             for (const Fault fault :
                 { Fault::AnswerLost, Fault::SlowCommitCut, Fault::CommitDropped, Fault::ServerAway }) {
@@ -421,6 +429,15 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                     run = [record] { return record->info()->SaveData(true); };
                     break;
                 }
+                case Kind::Setting:
+                    held = [this, text] {
+                        return ownerCount(
+                                   QStringLiteral("SELECT COUNT(*) FROM DB_User_Settings WHERE DB_Setting_Value = %1")
+                                       .arg(SQLString(text)))
+                            == 1;
+                    };
+                    run = [text] { return Act_SaveSettingDB(QStringLiteral("Test_Setting"), text); };
+                    break;
                 }
                 commitTakes(fault == Fault::SlowCommitCut ? 2 : 0);
                 switch (fault) {
@@ -469,7 +486,8 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                 }
                 if (auto* record = qobject_cast<DeclaredRecordWindow*>(window))
                     record->info()->setDataChanged(false);
-                UnloadWindow(window);
+                if (window)
+                    UnloadWindow(window);
             }
         }
     }
