@@ -11,9 +11,13 @@
 #include "core/Settings.h"
 #include "core/WriteOnce.h"
 #include "declared_windows/DeclaredSearchWindow.h"
+#include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTableView>
 #include <QThread>
 
@@ -305,7 +309,7 @@ TEST_P(DyingConnections, ARowAnotherClerkStoredUnderTheKeyIsHers)
 // The box and what the call returns match what the database holds, now and a moment later.
 TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
 {
-    enum class Kind { GridDelete = 0, ReferenceRow = 1, UsersRow = 2, Setting = 3 };
+    enum class Kind { GridDelete = 0, PickerDelete = 1, ReferenceRow = 2, UsersRow = 3, Setting = 4 };
     enum class Fault { AnswerLost = 0, SlowCommitCut = 1, CommitDropped = 2, ServerAway = 3 };
     struct Write {
         Kind kind;
@@ -318,6 +322,9 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
     };
     const Write writes[] = {
         { Kind::GridDelete, "a location's delete", "DELETE FROM Locations", true, true,
+            "The connection to the database was lost; nothing was deleted.",
+            "The connection to the database was lost as the delete was committed." },
+        { Kind::PickerDelete, "a location's delete from its picker", "DELETE FROM Locations", true, true,
             "The connection to the database was lost; nothing was deleted.",
             "The connection to the database was lost as the delete was committed." },
         { Kind::ReferenceRow, "a new crime class", "INSERT INTO Crime_Classes", true, true,
@@ -369,13 +376,23 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                 const QString text = QStringLiteral("Gone %1").arg(++serial);
                 // Whether the database holds the write now.
                 std::function<bool()> held;
-                std::function<bool()> run;
+                // What the call returned (none: a menu entry's, which returns nothing).
+                std::function<std::optional<bool>()> run;
                 DataWindow* window = nullptr;
+                // A delete's location, and whether it is gone.
+                int doomed = 0;
+                if (write.kind == Kind::GridDelete || write.kind == Kind::PickerDelete) {
+                    doomed = ownerCount(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) "
+                                                       "VALUES (%1, %1) RETURNING Location_ID")
+                                            .arg(SQLString(text)));
+                    held = [this, doomed] {
+                        return ownerCount(
+                                   QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_ID = %1").arg(doomed))
+                            == 0;
+                    };
+                }
                 switch (write.kind) {
                 case Kind::GridDelete: {
-                    const int doomed = ownerCount(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) "
-                                                                 "VALUES (%1, %1) RETURNING Location_ID")
-                                                      .arg(SQLString(text)));
                     DeclaredSearchWindow* search = openSearch(QStringLiteral("frmLocations"));
                     ASSERT_NE(search, nullptr);
                     window = search;
@@ -387,14 +404,26 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                             break;
                     }
                     ASSERT_EQ(search->grid()->SelectedItemID(), doomed);
-                    held = [this, doomed] {
-                        return ownerCount(
-                                   QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_ID = %1").arg(doomed))
-                            == 0;
-                    };
-                    run = [search] {
+                    run = [search]() -> std::optional<bool> {
                         Prompts().answer(MsgBox::Yes);
                         return search->grid()->Act_Delete();
+                    };
+                    break;
+                }
+                case Kind::PickerDelete: {
+                    DeclaredRecordWindow* record = openNew(QStringLiteral("frmItemLocation"));
+                    ASSERT_NE(record, nullptr);
+                    window = record;
+                    auto* picker = field<zComboBoxText>(record, "zcbtLocation");
+                    picker->setValue(doomed);
+                    ASSERT_EQ(picker->Value().toInt(), doomed);
+                    run = [picker]() -> std::optional<bool> {
+                        picker->button()->click();
+                        if (QWidget* menu = QApplication::activePopupWidget())
+                            menu->close();
+                        Prompts().answer(MsgBox::Yes);
+                        picker->findChild<QAction*>(QStringLiteral("mnuDelete"))->trigger();
+                        return std::nullopt;
                     };
                     break;
                 }
@@ -410,7 +439,7 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                                        .arg(SQLString(text)))
                             == 1;
                     };
-                    run = [record] { return record->info()->SaveData(true); };
+                    run = [record]() -> std::optional<bool> { return record->info()->SaveData(true); };
                     break;
                 }
                 case Kind::UsersRow: {
@@ -426,7 +455,7 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                                               .arg(SQLString(text)))
                             == 1;
                     };
-                    run = [record] { return record->info()->SaveData(true); };
+                    run = [record]() -> std::optional<bool> { return record->info()->SaveData(true); };
                     break;
                 }
                 case Kind::Setting:
@@ -436,7 +465,9 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                                        .arg(SQLString(text)))
                             == 1;
                     };
-                    run = [text] { return Act_SaveSettingDB(QStringLiteral("Test_Setting"), text); };
+                    run = [text]() -> std::optional<bool> {
+                        return Act_SaveSettingDB(QStringLiteral("Test_Setting"), text);
+                    };
                     break;
                 }
                 commitTakes(fault == Fault::SlowCommitCut ? 2 : 0);
@@ -455,7 +486,7 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                     break;
                 }
                 Prompts().clear();
-                const bool returned = run();
+                const std::optional<bool> returned = run();
                 relay->setRefusing(false);
                 commitTakes(0);
                 QStringList shown;
@@ -472,12 +503,12 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
                 switch (fault) {
                 case Fault::AnswerLost:
                 case Fault::SlowCommitCut:
-                    EXPECT_TRUE(returned);
+                    EXPECT_NE(returned, false);
                     EXPECT_EQ(shown, QStringList()) << "stored: nothing to tell";
                     break;
                 case Fault::CommitDropped:
                 case Fault::ServerAway:
-                    EXPECT_FALSE(returned);
+                    EXPECT_NE(returned, true);
                     ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral("\n----\n")).toStdString();
                     EXPECT_TRUE(shown[0].contains(
                         QString::fromLatin1(fault == Fault::CommitDropped ? write.notMade : write.inDoubt)))

@@ -297,12 +297,7 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         for (const QString& code : QStringList { E, itemCode(0), itemCode(1), itemCode(2), itemCode(3), itemCode(4) })
             (new QTreeWidgetItem(window->lvwBarcodes))->setText(frmBarcodes::BarcodeColumn, code);
         window->ResolveBarcodes();
-        BulkItemAction bulk;
-        bulk.ActionTypeID = note;
-        bulk.UseBarcode = true;
-        bulk.PerformedByEmployeeID = -1;
-        bulk.ActionDateTime = QDateTime(QDate(2026, 4, 3), QTime(14, 5));
-        bulk.ActionDescription = QStringLiteral("Counted");
+        BulkItemAction bulk = countedNote(QTime(14, 5));
         Prompts().clear();
         fault.arm();
         window->ProcessAll(bulk);
@@ -333,6 +328,76 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         EXPECT_EQ(actionsPerItem(), (QList<int> { 1, 1, 1, 1, 1 })) << "no action is written twice";
     }
     EXPECT_EQ(relay->answersLost(), 2);
+}
+
+// A bulk run of 1,000 codes cut off midway: the 500th row's COMMIT answer is lost and the server
+// stays away. Each row tells what became of it: the rows before stored (and gone from the list), the
+// 500th in doubt, the rest not tried; the box counts them. Proceeding again once the server is
+// back stores each item's action once, the one in doubt included.
+TEST_P(LostCommitAnswers, ABulkRunCutOffMidwayTellsEachRowAndStoresNothingTwice)
+{
+    constexpr int total = 1000;
+    constexpr int cut = 500;
+    const int caseId = ownerCount(QStringLiteral("SELECT Case_ID FROM Items WHERE Item_ID = %1").arg(items[0]));
+    QStringList codes { RecordCodeText(QLatin1Char('E'), employee) };
+    QList<int> run;
+    for (int i = 1; i <= total; ++i) {
+        const int item = InsertItem(caseId, QStringLiteral("BULK-%1").arg(i));
+        run << item;
+        codes << RecordCodeText(QLatin1Char('I'), item);
+    }
+    auto* window = qobject_cast<frmBarcodes*>(ShowFormByName(QStringLiteral("frmBarcodes")));
+    ASSERT_NE(window, nullptr);
+    for (const QString& code : codes)
+        (new QTreeWidgetItem(window->lvwBarcodes))->setText(frmBarcodes::BarcodeColumn, code);
+    window->ResolveBarcodes();
+    BulkItemAction bulk = countedNote(QTime(14, 5));
+    const QString actionsOfRun
+        = QStringLiteral("SELECT COUNT(*) FROM Item_Actions a JOIN Items i ON i.Item_ID = a.Item_ID "
+                         "WHERE i.Item_Number LIKE 'BULK-%' %1");
+    relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", cut, true);
+    Prompts().clear();
+    window->ProcessAll(bulk);
+    relay->setRefusing(false);
+    // The server stored the rows up to the cut, the one in doubt included.
+    EXPECT_EQ(ownerCount(actionsOfRun.arg(QString())), cut);
+    ASSERT_EQ(Prompts().boxes.size(), 1u) << boxTexts().join(QStringLiteral("\n----\n")).toStdString();
+    const QString inDoubt = codes[cut];
+    EXPECT_TRUE(Prompts().boxes[0].text.startsWith(
+        QStringLiteral("%1 item actions were stored; %2 rows remain in the list for another Proceed: %3, ")
+            .arg(cut - 1)
+            .arg(total - cut + 1)
+            .arg(inDoubt)))
+        << Prompts().boxes[0].text.toStdString();
+    EXPECT_TRUE(Prompts().boxes[0].text.contains(
+        inDoubt + QStringLiteral(": the database could not be reached to find out whether its action was stored.")))
+        << Prompts().boxes[0].text.toStdString();
+    // The list keeps the performer and the rows from the cut on, each saying why.
+    ASSERT_EQ(window->lvwBarcodes->topLevelItemCount(), total - cut + 2);
+    const auto rowOf = [window](int index) { return window->lvwBarcodes->topLevelItem(index); };
+    EXPECT_EQ(rowOf(1)->text(frmBarcodes::BarcodeColumn), inDoubt);
+    EXPECT_EQ(rowOf(1)->text(frmBarcodes::ResultColumn),
+        QStringLiteral("The database could not be reached to find out whether its action was stored"));
+    for (int index = 2; index < window->lvwBarcodes->topLevelItemCount(); ++index) {
+        EXPECT_EQ(rowOf(index)->text(frmBarcodes::BarcodeColumn), codes[cut + index - 1]);
+        EXPECT_EQ(rowOf(index)->text(frmBarcodes::ResultColumn),
+            QStringLiteral("Not tried: the database could not be reached"));
+    }
+
+    bulk.ActionDateTime = QDateTime(QDate(2026, 4, 3), QTime(14, 30));
+    Prompts().clear();
+    window->ProcessAll(bulk);
+    EXPECT_EQ(boxTexts(), QStringList { QStringLiteral("Done") });
+    EXPECT_EQ(ownerCount(actionsOfRun.arg(QString())), total) << "each item's action stored once";
+    EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM (SELECT a.Item_ID FROM Item_Actions a JOIN Items i ON "
+                                        "i.Item_ID = a.Item_ID WHERE i.Item_Number LIKE 'BULK-%' GROUP BY a.Item_ID "
+                                        "HAVING COUNT(*) > 1) twice")),
+        0);
+    // The action in doubt kept the time of the run that stored it.
+    EXPECT_EQ(ownerCount(actionsOfRun.arg(QStringLiteral("AND a.Item_ID = %1 AND a.Item_Action_Date_Time = "
+                                                         "'2026-04-03 14:05'")
+                                              .arg(run[cut - 1]))),
+        1);
 }
 
 // A single record saved in its window: its commit's answer is lost. When the server answers the
