@@ -341,10 +341,17 @@ TEST_P(LostCommitAnswers, ABulkRunCutOffMidwayTellsEachRowAndStoresNothingTwice)
     const int caseId = ownerCount(QStringLiteral("SELECT Case_ID FROM Items WHERE Item_ID = %1").arg(items[0]));
     QStringList codes { RecordCodeText(QLatin1Char('E'), employee) };
     QList<int> run;
-    for (int i = 1; i <= total; ++i) {
-        const int item = InsertItem(caseId, QStringLiteral("BULK-%1").arg(i));
-        run << item;
-        codes << RecordCodeText(QLatin1Char('I'), item);
+    // Written by the owner directly, in one statement: the relay is for the clerk's run.
+    m_owner->executeStatement(QStringLiteral("INSERT INTO Items (Case_ID, Item_Number) SELECT %1, 'BULK-' || n "
+                                             "FROM generate_series(1, %2) n")
+                                  .arg(caseId)
+                                  .arg(total));
+    const Recordset made = m_owner->executeStatement(QStringLiteral(
+        "SELECT Item_ID FROM Items WHERE Item_Number LIKE 'BULK-%' ORDER BY CAST(substr(Item_Number, 6) AS integer)"));
+    ASSERT_EQ(made.recordCount(), total);
+    for (int i = 0; i < total; ++i) {
+        run << made.valueAt(i, 0).toInt();
+        codes << RecordCodeText(QLatin1Char('I'), run.back());
     }
     auto* window = qobject_cast<frmBarcodes*>(ShowFormByName(QStringLiteral("frmBarcodes")));
     ASSERT_NE(window, nullptr);
