@@ -4,12 +4,14 @@
 #include "core/AppInfo.h"
 #include "core/Connection.h"
 #include "core/DatabaseList.h"
+#include "core/EngineFacts.h"
 #include "core/ErrorReport.h"
 #include "core/Platform.h"
 #include "core/ProcedureCall.h"
 #include "core/RegistrySettings.h"
 #include "core/Settings.h"
 #include "core/TransactionGuard.h"
+#include "core/WriteOnce.h"
 
 namespace {
 std::unique_ptr<DatabaseConnection> s_connection;
@@ -24,9 +26,9 @@ DatabaseConnection& requireConnection()
 {
     if (!s_connection)
         throw AppError(ErrConnectionUnusable,
-                       QStringLiteral("The connection cannot be used to perform this operation. It is either "
-                                      "closed or invalid in this context."),
-                       ApplicationTitle());
+            QStringLiteral("The connection cannot be used to perform this operation. It is either "
+                           "closed or invalid in this context."),
+            ApplicationTitle());
     return *s_connection;
 }
 
@@ -124,7 +126,8 @@ std::unique_ptr<Recordset> openRecordset(const Command& command, bool useTransac
 
 bool actOpenRecordset(std::unique_ptr<Recordset>& recordset, const Command& command)
 {
-    ActionScope action(QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_OpenRecordset"), QStringLiteral("Open Recordset"));
     if (action.run([&] { recordset = run(command); }))
         return true;
     ++s_failedReads;
@@ -146,29 +149,47 @@ SqlValue firstValue(const Command& command)
 
 bool actExecute(const Command& command)
 {
-    ActionScope action(QStringLiteral("modActFunctions"), QStringLiteral("Act_ExecuteSQL"), QStringLiteral("Execute SQL"));
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_ExecuteSQL"), QStringLiteral("Execute SQL"));
     return action.run([&] { executeCommand(command); });
 }
 
 bool actExecuteInUnit(const Command& command)
 {
     ActionScope action(QStringLiteral("modActFunctions"), QStringLiteral("Act_ExecuteSQLTrans"),
-                       QStringLiteral("Execute SQL With Transaction"));
+        QStringLiteral("Execute SQL With Transaction"));
     return action.run([&] {
-        // Left by a failure, the unit is rolled back before the action shows the message, so no
-        // lock is held while the failure waits for the user.
-        TransactionScope unit;
-        if (!actExecute(command))
-            RaiseSilent();
-        unit.commit();
+        DatabaseConnection& connection = requireConnection();
+        if (connection.transactionDepth() > 0) {
+            // A part of the caller's unit, whose commit tells.
+            TransactionScope unit;
+            if (!actExecute(command))
+                RaiseSilent();
+            unit.commit();
+            return;
+        }
+        // A unit of its own: left by a failure, it is rolled back before the action shows the
+        // message, so no lock is held while the failure waits for the user. A COMMIT whose answer
+        // was lost is told as the server recorded the unit.
+        const WriteOutcome outcome = WriteUnit(connection, [&command] {
+            executeCommand(command);
+            return QVariant(true);
+        });
+        if (outcome.state == WriteOutcome::State::Unknown)
+            throw InDoubtFailure(*outcome.error, QStringLiteral("change"),
+                QStringLiteral("\r\nWhether it was stored could not be found out."));
+        if (outcome.state == WriteOutcome::State::NotStored) {
+            // The COMMIT never reached the server, or the server's record says the unit aborted.
+            if (DatabaseFailureOf(*outcome.error, connection.engine()) == DatabaseFailure::ConnectionLost)
+                throw outcome.error->toldAs(
+                    QStringLiteral("The connection to the database was lost; nothing was saved."));
+            throw *outcome.error;
+        }
     });
 }
 } // namespace
 
-DatabaseConnection* DBConnection()
-{
-    return s_connection.get();
-}
+DatabaseConnection* DBConnection() { return s_connection.get(); }
 
 Recordset RunStatement(const QString& sql, const std::vector<QVariant>& values)
 {
@@ -181,10 +202,7 @@ namespace {
 quint64 s_connectionSerial = 0;
 }
 
-quint64 DBConnectionSerial()
-{
-    return s_connectionSerial;
-}
+quint64 DBConnectionSerial() { return s_connectionSerial; }
 
 void SetDBConnection(std::unique_ptr<DatabaseConnection> connection)
 {
@@ -198,25 +216,13 @@ void SetDBConnection(std::unique_ptr<DatabaseConnection> connection)
     }
 }
 
-bool InTransaction()
-{
-    return s_connection && s_connection->transactionDepth() > 0;
-}
+bool InTransaction() { return s_connection && s_connection->transactionDepth() > 0; }
 
-bool TrustedConnection()
-{
-    return s_trusted;
-}
+bool TrustedConnection() { return s_trusted; }
 
-QString UserName()
-{
-    return s_userName;
-}
+QString UserName() { return s_userName; }
 
-QString HostName()
-{
-    return s_hostName;
-}
+QString HostName() { return s_hostName; }
 
 QString OpenConnection(int databaseIndex, bool trusted, const QString& userName, const QString& password)
 {
@@ -229,7 +235,7 @@ QString OpenConnection(int databaseIndex, bool trusted, const QString& userName,
         ConnectionTarget target;
         if (!EngineFromName(entry->EngineName, target.engine))
             throw AppError(ErrProviderFailure, QStringLiteral("Unknown database engine '%1'.").arg(entry->EngineName),
-                           ApplicationTitle());
+                ApplicationTitle());
         target.server = entry->Server;
         target.databaseName = entry->DatabaseName;
         s_connection = DatabaseConnection::open(target, Credentials { trusted, userName, password });
@@ -293,10 +299,7 @@ bool Act_OpenRecordset(std::unique_ptr<Recordset>& recordset, const QString& sql
     return actOpenRecordset(recordset, textCommand(sql));
 }
 
-void CloseRecordset(std::unique_ptr<Recordset>& recordset)
-{
-    recordset.reset();
-}
+void CloseRecordset(std::unique_ptr<Recordset>& recordset) { recordset.reset(); }
 
 SqlValue GetSQLValue(const QString& sql) { return firstValue(textCommand(sql)); }
 
@@ -316,22 +319,17 @@ QVariant NullToZero(const QVariant& value)
     return value;
 }
 
-bool Act_ExecuteSQL(const QString& sql)
-{
-    return actExecute(textCommand(sql));
-}
+bool Act_ExecuteSQL(const QString& sql) { return actExecute(textCommand(sql)); }
 
-bool Act_ExecuteSQLTrans(const QString& sql)
-{
-    return actExecuteInUnit(textCommand(sql));
-}
+bool Act_ExecuteSQLTrans(const QString& sql) { return actExecuteInUnit(textCommand(sql)); }
 
 RecordsetRead CallProcedure(const QString& procedure, const ProcedureArguments& arguments)
 {
     return RecordsetRead(openRecordset(callCommand(procedure, arguments), false));
 }
 
-bool Act_CallProcedure(std::unique_ptr<Recordset>& recordset, const QString& procedure, const ProcedureArguments& arguments)
+bool Act_CallProcedure(
+    std::unique_ptr<Recordset>& recordset, const QString& procedure, const ProcedureArguments& arguments)
 {
     return actOpenRecordset(recordset, callCommand(procedure, arguments));
 }
@@ -346,15 +344,9 @@ bool Act_CallProcedureTrans(const QString& procedure, const ProcedureArguments& 
     return actExecuteInUnit(callCommand(procedure, arguments));
 }
 
-void SetCommandObserver(std::function<void(const QString&)> observer)
-{
-    s_observer = std::move(observer);
-}
+void SetCommandObserver(std::function<void(const QString&)> observer) { s_observer = std::move(observer); }
 
-void DBBeginTrans()
-{
-    requireConnection().beginTransaction();
-}
+void DBBeginTrans() { requireConnection().beginTransaction(); }
 
 void DBCommitTrans()
 {
@@ -392,7 +384,4 @@ RerunAfterReconnect::RerunAfterReconnect()
 
 bool RerunAfterReconnect::reran() const { return s_reruns != m_rerunsBefore; }
 
-RerunAfterReconnect::~RerunAfterReconnect()
-{
-    --s_rerunScopes;
-}
+RerunAfterReconnect::~RerunAfterReconnect() { --s_rerunScopes; }

@@ -66,17 +66,39 @@ void AwaitUnit(DatabaseConnection& connection, const std::optional<DatabaseConne
         ApplicationTitle());
 }
 
+namespace {
+
+// The log's entries under the token; DB_Session_User is the log-in the server saw (the file's
+// account on SQLite), which no client declares.
+Recordset savedChanges(DatabaseConnection& connection, const QString& table, const QString& token,
+    const QString& operation, const QString& limit)
+{
+    return connection.executeStatement(
+        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Save_Token = ? AND DB_Operation = ? AND "
+                       "lower(DB_Table_Name) = lower(?) AND DB_Session_User = SUSER_NAME() "
+                       "ORDER BY DB_Change_Log_ID")
+            + limit,
+        { token, operation, table });
+}
+
+} // namespace
+
 QVariant FindSavedChange(
     DatabaseConnection& connection, const QString& table, const QString& token, const QString& operation)
 {
-    // One entry of the log's index of tokens. DB_Session_User is the log-in the server saw (the
-    // file's account on SQLite), which no client declares.
-    const Recordset found = connection.executeStatement(
-        QStringLiteral("SELECT DB_PK FROM DB_Change_Log WHERE DB_Save_Token = ? AND DB_Operation = ? AND "
-                       "lower(DB_Table_Name) = lower(?) AND DB_Session_User = SUSER_NAME() "
-                       "ORDER BY DB_Change_Log_ID LIMIT 1"),
-        { token, operation, table });
+    // One entry of the log's index of tokens.
+    const Recordset found = savedChanges(connection, table, token, operation, QStringLiteral(" LIMIT 1"));
     return found.recordCount() > 0 ? found.valueAt(0, 0) : QVariant();
+}
+
+QList<QVariant> FindSavedChanges(
+    DatabaseConnection& connection, const QString& table, const QString& token, const QString& operation)
+{
+    const Recordset found = savedChanges(connection, table, token, operation, QString());
+    QList<QVariant> records;
+    for (int row = 0; row < found.recordCount(); ++row)
+        records << found.valueAt(row, 0);
+    return records;
 }
 
 QVariant FindWrittenRecord(
@@ -136,4 +158,40 @@ WriteOutcome WriteOnce(DatabaseConnection& connection, const QString& token, con
 WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, const std::function<QVariant()>& write)
 {
     return WriteOnce(connection, key.key, write, [&connection, &key] { return FindWrittenRecord(connection, key); });
+}
+
+WriteOutcome WriteUnit(DatabaseConnection& connection, const std::function<QVariant()>& write)
+{
+    const QString token = NewWriteKey();
+    std::optional<DatabaseConnection::ServerUnit> unit;
+    return WriteOnce(
+        connection, token,
+        [&connection, &unit, &write] {
+            // The unit that declared the token: the one the server's record is asked of.
+            unit = connection.savedUnit();
+            return write();
+        },
+        [&connection, &unit, &token]() -> QVariant {
+            if (unit && !unit->transaction.isEmpty()) {
+                const Recordset status = connection.executeStatement(
+                    QStringLiteral("SELECT pg_xact_status(?::xid8)"), { unit->transaction });
+                return status.recordCount() > 0 && status.valueAt(0, 0).toString() == QLatin1String("committed")
+                    ? QVariant(true)
+                    : QVariant();
+            }
+            const Recordset change = connection.executeStatement(
+                QStringLiteral("SELECT 1 FROM DB_Change_Log WHERE DB_Save_Token = ? AND DB_Session_User = SUSER_NAME() "
+                               "LIMIT 1"),
+                { token });
+            return change.recordCount() > 0 ? QVariant(true) : QVariant();
+        });
+}
+
+AppError InDoubtFailure(const AppError& error, const QString& write, const QString& after)
+{
+    return error.toldAs(QStringLiteral("The connection to the database was lost as the ") + write
+        + (error.number() == ErrSaveUnsettled
+                ? QStringLiteral(" was committed, and the database is still at work on it.")
+                : QStringLiteral(" was committed."))
+        + after);
 }

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Connection.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -72,6 +73,18 @@ void AwaitUnit(DatabaseConnection& connection, const std::optional<DatabaseConne
 WriteOutcome WriteOnce(DatabaseConnection& connection, const QString& token, const std::function<QVariant()>& write,
     const std::function<QVariant()>& lookUp);
 
+// A unit of the program's own that no record is written once under (a statement or procedure run
+// in a unit, a setting, a tool's rows), run as WriteOnce runs it, carrying a token of its own. After
+// a lost COMMIT answer it is known by the server's own record of its transaction once that says the
+// unit ended (committed: Stored), or on SQLite by a change the log kept under its token.
+WriteOutcome WriteUnit(DatabaseConnection& connection, const std::function<QVariant()>& write);
+
+// A write whose COMMIT's answer went with the connection and whose outcome could not be told yet
+// (the unit still at work, or the server out of reach): the failure as the clerk reads it, naming
+// the write ("save", "delete", "change"), then what the writer adds. The words of the connection's
+// client go to the error log.
+AppError InDoubtFailure(const AppError& error, const QString& write, const QString& after);
+
 // A new record written under its key: the key is the save's token, and FindWrittenRecord the look-up.
 WriteOutcome WriteOnce(DatabaseConnection& connection, const WriteKey& key, const std::function<QVariant()>& write);
 
@@ -88,4 +101,9 @@ QVariant FindWrittenRecord(DatabaseConnection& connection, const WriteKey& key,
 // server saw is asked for too: a token copied by another log-in finds nothing. Throws AppError when
 // the database cannot be asked.
 QVariant FindSavedChange(
+    DatabaseConnection& connection, const QString& table, const QString& token, const QString& operation);
+// Every record of the table whose change of the operation the change log kept under the token for
+// this log-in, in the order they were made (a delete of several rows is one unit under one token).
+// Throws AppError when the database cannot be asked.
+QList<QVariant> FindSavedChanges(
     DatabaseConnection& connection, const QString& table, const QString& token, const QString& operation);

@@ -1,21 +1,25 @@
 #include "form_framework/RecordChecks.h"
 
 #include "core/Actions.h"
-#include "form_framework/BoundField.h"
-#include "form_framework/DataWindow.h"
 #include "core/Database.h"
-#include "form_framework/FormSnapshot.h"
+#include "core/EngineFacts.h"
 #include "core/MessageBoxes.h"
 #include "core/Permissions.h"
-#include "form_framework/PickerField.h"
 #include "core/Platform.h"
 #include "core/ProcedureCatalogue.h"
 #include "core/RecordCodes.h"
 #include "core/SqlText.h"
+#include "core/WriteOnce.h"
+#include "form_framework/BoundField.h"
+#include "form_framework/DataWindow.h"
+#include "form_framework/FormSnapshot.h"
+#include "form_framework/PickerField.h"
+#include "form_framework/RecordWriter.h"
 #include "form_framework/zIdentity.h"
 #include "form_framework/zInfo.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -25,7 +29,8 @@ namespace {
 // "= literal", or "IS NULL" for an empty member: NULL never equals anything.
 QString equalsLiteral(const QString& literal)
 {
-    return literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("IS NULL") : QStringLiteral("= ") + literal;
+    return literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 ? QStringLiteral("IS NULL")
+                                                                            : QStringLiteral("= ") + literal;
 }
 
 // The count the query reads; nothing when the read failed (reported): a check that could not read
@@ -54,12 +59,159 @@ std::optional<QString> deleteRefusal(const QString& tableName, const QString& id
     return refusal.found() ? NullToString(refusal->valueAt(0, 0)) : QString();
 }
 
+// The identities of the list, as texts.
+QStringList identitiesOf(const QString& idList)
+{
+    QStringList identities;
+    for (const QString& identity : idList.split(QLatin1Char(',')))
+        identities << QString::number(identity.trimmed().toLongLong());
+    return identities;
+}
+
+// Identities as texts.
+QStringList textsOf(const QList<QVariant>& values)
+{
+    QStringList texts;
+    for (const QVariant& value : values)
+        texts << QString::number(value.toLongLong());
+    return texts;
+}
+
+// The first column of every row.
+QList<QVariant> firstColumn(const Recordset& rows)
+{
+    QList<QVariant> values;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        values << rows.valueAt(row, 0);
+    return values;
+}
+
+// The records of the list that the table no longer holds. Throws AppError.
+QStringList goneOf(const QString& table, const QString& identity, const QStringList& identities)
+{
+    const Recordset rows = RunStatement(QStringLiteral("SELECT ") + identity + QStringLiteral(" FROM ") + table
+        + QStringLiteral(" WHERE ") + identity + QStringLiteral(" IN (") + identities.join(QLatin1Char(','))
+        + QStringLiteral(")"));
+    QSet<QString> held;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        held.insert(QString::number(rows.valueAt(row, 0).toLongLong()));
+    QStringList gone;
+    for (const QString& id : identities) {
+        if (!held.contains(id))
+            gone << id;
+    }
+    return gone;
+}
+
+// What became of one Delete of records by identity, as the database holds it.
+struct DeleteOutcome {
+    enum class Kind { Deleted = 0, NotDeleted = 1, InDoubt = 2 };
+    Kind kind = Kind::NotDeleted;
+    // Deleted: the records this delete removed, and those another user had removed before it.
+    QStringList deleted;
+    QStringList deletedByOthers;
+    std::optional<AppError> error;
+};
+
+// Deletes the records as one unit of its own that carries a token of this delete (core/WriteOnce.h):
+// when the COMMIT's answer is lost, the server's record of the unit, then the change log's deletes
+// under the token, tell what it removed. A record another user deleted meanwhile is found gone, not
+// taken for a failure. Within a unit the caller opened, the delete is that unit's, which tells.
+DeleteOutcome deleteOnce(
+    const QString& table, const QString& tableName, const QString& identity, const QStringList& identities)
+{
+    const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral("\r\nWHERE ") + identity
+        + QStringLiteral(" IN (") + identities.join(QStringLiteral(", ")) + QStringLiteral(")\r\nRETURNING ")
+        + identity;
+    DeleteOutcome outcome;
+    DatabaseConnection* connection = DBConnection();
+    if (!connection || connection->transactionDepth() > 0) {
+        try {
+            outcome.deleted = textsOf(firstColumn(RunStatement(sql)));
+            outcome.kind = DeleteOutcome::Kind::Deleted;
+        } catch (const AppError& error) {
+            outcome.error = error;
+        }
+    } else {
+        const QString token = NewWriteKey();
+        const WriteOutcome written = WriteOnce(
+            *connection, token, [&sql] { return QVariant(firstColumn(RunStatement(sql))); },
+            [connection, &tableName, &token]() -> QVariant {
+                const QList<QVariant> deleted
+                    = FindSavedChanges(*connection, tableName, token, QStringLiteral("Delete"));
+                return deleted.isEmpty() ? QVariant() : QVariant(deleted);
+            });
+        outcome.error = written.error;
+        if (written.state == WriteOutcome::State::Unknown) {
+            outcome.kind = DeleteOutcome::Kind::InDoubt;
+            return outcome;
+        }
+        if (written.state == WriteOutcome::State::Stored) {
+            outcome.kind = DeleteOutcome::Kind::Deleted;
+            outcome.deleted = textsOf(written.identity.toList());
+        }
+    }
+    if (outcome.kind == DeleteOutcome::Kind::Deleted) {
+        for (const QString& id : identities) {
+            if (!outcome.deleted.contains(id))
+                outcome.deletedByOthers << id;
+        }
+        return outcome;
+    }
+    // Nothing of this delete was stored. Records that are gone all the same were deleted by another
+    // user: what the clerk asked for is done, and the connection, if it broke, changed nothing.
+    if (!outcome.error)
+        return outcome;
+    const Engine engine = connection ? connection->engine() : Engine::SQLite;
+    if (DatabaseFailureOf(*outcome.error, engine) != DatabaseFailure::ConnectionLost)
+        return outcome;
+    try {
+        RerunAfterReconnect rerun;
+        const QStringList gone = goneOf(table, identity, identities);
+        if (gone.size() == identities.size()) {
+            outcome.kind = DeleteOutcome::Kind::Deleted;
+            outcome.deletedByOthers = gone;
+            outcome.error.reset();
+            return outcome;
+        }
+    } catch (const AppError&) {
+        // Out of reach again: the COMMIT of this delete was never sent, or the server said it
+        // stored nothing.
+        if (connection)
+            connection->providerErrors().clear();
+    }
+    outcome.error = outcome.error->toldAs(QStringLiteral("The connection to the database was lost; nothing was "
+                                                         "deleted. Delete again once the database can be reached."));
+    return outcome;
+}
+
+// The records of the delete that another user had deleted before it, told in one box.
+void tellDeletedByOthers(const QString& tableName, const QString& recordKind, const QString& recordName, int count,
+    const QStringList& byOthers)
+{
+    if (byOthers.isEmpty())
+        return;
+    QString text;
+    if (count == 1) {
+        const QString by = LastChangeText(tableName, byOthers.first().toInt());
+        text = recordKind + QStringLiteral(" ") + AngleQuote(recordName)
+            + QStringLiteral(" no longer exists in the database: it was deleted ")
+            + (by.isEmpty() ? QStringLiteral("by another user") : by) + QLatin1Char('.');
+    } else {
+        text = QString::number(byOthers.size()) + QStringLiteral(" of the ") + QString::number(count)
+            + QStringLiteral(" ") + recordKind
+            + QStringLiteral(" Records no longer existed in the database: another user had deleted them.");
+    }
+    ShowMessageBox(text, MsgBox::OKOnly | MsgBox::Information, QStringLiteral("Record Deleted"));
+}
+
 } // namespace
 
-bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, const QString& recordName, const QString& idList,
-                       bool broadcast)
+bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, const QString& recordName,
+    const QString& idList, bool broadcast)
 {
-    ActionScope action(QStringLiteral("modActFunctions"), QStringLiteral("Act_DeleteRecords"), QStringLiteral("Delete Record(s)"));
+    ActionScope action(
+        QStringLiteral("modActFunctions"), QStringLiteral("Act_DeleteRecords"), QStringLiteral("Delete Record(s)"));
     return action.run([&] {
         if (!CheckTablePermission(QStringLiteral("Delete"), tableName, true))
             return;
@@ -71,8 +223,9 @@ bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, cons
             return;
         }
         const int count = static_cast<int>(idList.count(QLatin1Char(','))) + 1;
-        const QString objectText = count == 1 ? recordKind + QStringLiteral(" ") + AngleQuote(recordName)
-                                              : QString::number(count) + QStringLiteral(" ") + recordKind + QStringLiteral(" Records");
+        const QString objectText = count == 1
+            ? recordKind + QStringLiteral(" ") + AngleQuote(recordName)
+            : QString::number(count) + QStringLiteral(" ") + recordKind + QStringLiteral(" Records");
         if (ConfirmDelete(objectText) != MsgBox::Yes)
             return;
         action.setDescription(QStringLiteral("Delete ") + objectText);
@@ -80,21 +233,34 @@ bool Act_DeleteRecords(const QString& tableName, const QString& recordKind, cons
         static const QRegularExpression identities(QStringLiteral("^\\s*-?\\d+\\s*(,\\s*-?\\d+\\s*)*$"));
         if (!identities.match(idList).hasMatch())
             RaiseToReport(QStringLiteral("Invalid identity list ") + AngleQuote(idList));
-        const auto idField = GetSQLValue(QStringLiteral("SELECT DB_ID_Field FROM DB_Tables WHERE DB_Table_Name = ") + SQLString(tableName));
+        const auto idField = GetSQLValue(
+            QStringLiteral("SELECT DB_ID_Field FROM DB_Tables WHERE DB_Table_Name = ") + SQLString(tableName));
         if (idField.failed())
             RaiseSilent();
         if (idField.noRow() || NullToString(idField.value()).isEmpty())
-            RaiseToReport(QStringLiteral("The table ") + AngleQuote(tableName) + QStringLiteral(" has no identity field registered."));
+            RaiseToReport(QStringLiteral("The table ") + AngleQuote(tableName)
+                + QStringLiteral(" has no identity field registered."));
         // Both names enter the statement as text; the identity field is read from the database,
         // where whoever can write DB_Tables could otherwise plant SQL for an administrator to run.
         const QString table = RequirePlainIdentifier(tableName, QStringLiteral("table name"));
         const QString identity = RequirePlainIdentifier(NullToString(idField.value()).trimmed(),
             QStringLiteral("identity field of the table ") + AngleQuote(tableName));
-        if (!Act_ExecuteSQLTrans(QStringLiteral("DELETE FROM ") + table + QStringLiteral("\r\nWHERE ") + identity
-                                 + QStringLiteral(" IN (") + idList + QStringLiteral(")")))
+        const QStringList requested = identitiesOf(idList);
+        const DeleteOutcome outcome = deleteOnce(table, tableName, identity, requested);
+        if (outcome.kind == DeleteOutcome::Kind::InDoubt)
+            throw InDoubtFailure(*outcome.error, QStringLiteral("delete"),
+                QStringLiteral("\r\nWhether the records were deleted could not be found out; deleting them again "
+                               "deletes them once."));
+        if (outcome.kind == DeleteOutcome::Kind::NotDeleted) {
+            if (outcome.error)
+                throw *outcome.error;
             RaiseSilent();
+        }
+        // Every window hears of each record gone, whoever deleted it.
         if (broadcast)
-            BroadcastDataChanged(DataChangedAction::Deleted, tableName, idList);
+            BroadcastDataChanged(DataChangedAction::Deleted, tableName,
+                (outcome.deleted + outcome.deletedByOthers).join(QLatin1Char(',')));
+        tellDeletedByOthers(tableName, recordKind, recordName, count, outcome.deletedByOthers);
     });
 }
 
@@ -103,15 +269,15 @@ QString CheckUniqueValue(BoundField* field, DataWindow* window)
     if (field->Value().isNull())
         return {};
     zInfo* info = window->info();
-    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + info->MainTableName() + QStringLiteral(" WHERE ") + field->DBFieldName()
-        + QStringLiteral(" ") + equalsLiteral(field->ResultDBValue());
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM ") + info->MainTableName() + QStringLiteral(" WHERE ")
+        + field->DBFieldName() + QStringLiteral(" ") + equalsLiteral(field->ResultDBValue());
     if (info->Mode() == FormMode::Edit && info->zID())
         sql += QStringLiteral("\r\nAND ") + info->IdentityField() + QStringLiteral(" <> ") + info->zID()->DBValue();
     // A read that failed leaves nothing to say here; the field's validation stops on it.
     const std::optional<long long> count = countOf(sql);
     if (count && *count > 0)
-        return info->FormCaption() + QStringLiteral(" with ") + field->GoodName() + QStringLiteral(" ") + AngleQuote(field->Text())
-            + QStringLiteral(" already exists in the database");
+        return info->FormCaption() + QStringLiteral(" with ") + field->GoodName() + QStringLiteral(" ")
+            + AngleQuote(field->Text()) + QStringLiteral(" already exists in the database");
     return {};
 }
 
@@ -126,7 +292,8 @@ bool CheckUniqueCombination(const QList<BoundField*>& fields, DataWindow* window
         BoundField* field = fields.at(i);
         sql += (i == 0 ? QStringLiteral("WHERE ") : QStringLiteral("AND ")) + field->DBFieldName() + QStringLiteral(" ")
             + equalsLiteral(field->ResultDBValue()) + QStringLiteral("\r\n");
-        names += (i == 0 ? QString() : QStringLiteral(" and ")) + field->GoodName() + QStringLiteral(" ") + AngleQuote(field->Text());
+        names += (i == 0 ? QString() : QStringLiteral(" and ")) + field->GoodName() + QStringLiteral(" ")
+            + AngleQuote(field->Text());
     }
     if (info->Mode() == FormMode::Edit && info->zID())
         sql += QStringLiteral("AND ") + info->IdentityField() + QStringLiteral(" <> ") + info->zID()->DBValue();
@@ -134,7 +301,8 @@ bool CheckUniqueCombination(const QList<BoundField*>& fields, DataWindow* window
     if (!count)
         return false; // reported
     if (*count > 0) {
-        ShowValidationMessage(QStringLiteral("Combination of ") + names + QStringLiteral(" already exists in the database."));
+        ShowValidationMessage(
+            QStringLiteral("Combination of ") + names + QStringLiteral(" already exists in the database."));
         if (focusControl)
             focusControl->setFocus();
         return false;
@@ -187,7 +355,8 @@ void ResolveEmployee(PickerField* picker)
         picker->setValue(*identity);
 }
 
-void ResolveTypedName(PickerField* picker, const QString& table, const QString& identityColumn, const QString& nameColumn)
+void ResolveTypedName(
+    PickerField* picker, const QString& table, const QString& identityColumn, const QString& nameColumn)
 {
     if (picker->Value().toInt() != -1)
         return;

@@ -58,10 +58,17 @@ bool rowExists(const QString& table, const QString& identityField, int identity)
                 .isNull();
 }
 
-// "by <log-in> on <date and time>" of the last change the log holds of the record; empty when it
-// holds none. Only names who changed the record: a log that cannot be read leaves the name out,
-// and is no failure of the save.
-QString lastChange(const QString& table, int identity)
+} // namespace
+
+QString SavedOnceText()
+{
+    return QStringLiteral("\r\nWhether it was stored could not be found out; saving it again stores it once, and never "
+                          "over another user's change.");
+}
+
+// Only names who changed the record: a log that cannot be read leaves the name out, and is no
+// failure of the write.
+QString LastChangeText(const QString& table, int identity)
 {
     DatabaseConnection* connection = DBConnection();
     if (!connection)
@@ -80,14 +87,6 @@ QString lastChange(const QString& table, int identity)
         connection->providerErrors().clear();
         return {};
     }
-}
-
-} // namespace
-
-QString SavedOnceText()
-{
-    return QStringLiteral("\r\nWhether it was stored could not be found out; saving it again stores it once, and never "
-                          "over another user's change.");
 }
 
 void RecordWriter::setTable(const QString& tableName, const QString& identityField)
@@ -163,7 +162,7 @@ SaveOutcome RecordWriter::notStored(const AppError& error, const Window& window)
                 continue;
             const QString record = described.valueAt(0, 1).toString().trimmed() + QStringLiteral(" ")
                 + AngleQuote(chosen.text.trimmed());
-            const QString by = lastChange(chosen.table, chosen.identity);
+            const QString by = LastChangeText(chosen.table, chosen.identity);
             const QString text = by.isEmpty()
                 ? record + QStringLiteral(" no longer exists in the database; choose another. Nothing was saved.")
                 : record + QStringLiteral(" was deleted ") + by
@@ -216,7 +215,7 @@ SaveOutcome RecordWriter::save(
             outcome.kind = SaveOutcome::Kind::DeletedByAnother;
             outcome.own = SaveOutcome::Own::Record;
             outcome.record = -found;
-            outcome.by = lastChange(m_table, -found);
+            outcome.by = LastChangeText(m_table, -found);
             return outcome;
         }
         if (found > 0) {
@@ -474,6 +473,6 @@ SaveOutcome RecordWriter::notUpdated(SaveOutcome::Own own)
     outcome.kind = exists ? SaveOutcome::Kind::ChangedByAnother : SaveOutcome::Kind::DeletedByAnother;
     outcome.own = own;
     outcome.record = m_identity;
-    outcome.by = lastChange(m_table, m_identity);
+    outcome.by = LastChangeText(m_table, m_identity);
     return outcome;
 }

@@ -160,3 +160,6 @@ private:
 
 // What a failure whose answer went with the connection adds to its message.
 QString SavedOnceText();
+// "by <log-in> on <date and time>" of the last change the change log holds of the record; empty
+// when it holds none.
+QString LastChangeText(const QString& table, int identity);

@@ -12,6 +12,7 @@
 #include "core/SqlText.h"
 #include "core/TextUtilities.h"
 #include "core/Twips.h"
+#include "core/WriteOnce.h"
 #include "form_framework/BoundField.h"
 #include "form_framework/ChildWindows.h"
 #include "form_framework/DataWindow.h"
@@ -420,12 +421,7 @@ void zInfo::tellOutcome(const SaveOutcome& outcome)
         return;
     case SaveOutcome::Kind::InDoubt:
         // What the connection's client said of it goes to the error log.
-        reportFailure(outcome.error->toldAs(
-            (outcome.error->number() == ErrSaveUnsettled
-                    ? QStringLiteral("The connection to the database was lost as the save was committed, and the "
-                                     "database is still at work on it.")
-                    : QStringLiteral("The connection to the database was lost as the save was committed."))
-            + SavedOnceText()));
+        reportFailure(InDoubtFailure(*outcome.error, QStringLiteral("save"), SavedOnceText()));
         return;
     case SaveOutcome::Kind::DeletedByAnother:
         // A new record stored and deleted since was asked about: No leaves it deleted.

@@ -7,9 +7,18 @@
 
 #include "WrittenOnceFixture.h"
 
+#include "administration/Administration.h"
+#include "core/Settings.h"
 #include "core/WriteOnce.h"
+#include "declared_windows/DeclaredSearchWindow.h"
+#include "list_controls/zComboBoxText.h"
+#include "list_controls/zListView.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableView>
 #include <QThread>
 
 namespace {
@@ -27,9 +36,9 @@ protected:
         // A commit of the program's saves (their unit declares a token) takes as long as the test
         // says: a deferred trigger sleeps in it, as a disk that stalls holds a commit.
         commitTakes(0);
-        for (const char* table : { "Locations", "Item_Actions" })
+        for (const char* table : slowTables)
             m_owner->executeStatement(
-                QStringLiteral("CREATE CONSTRAINT TRIGGER test_slow_commit AFTER INSERT OR UPDATE "
+                QStringLiteral("CREATE CONSTRAINT TRIGGER test_slow_commit AFTER INSERT OR UPDATE OR DELETE "
                                "ON %1 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
                                "FUNCTION test_slow_commit()")
                     .arg(QString::fromLatin1(table)));
@@ -43,8 +52,9 @@ protected:
     void TearDown() override
     {
         if (m_owner) {
-            m_owner->executeStatement(QStringLiteral("DROP TRIGGER IF EXISTS test_slow_commit ON Locations"));
-            m_owner->executeStatement(QStringLiteral("DROP TRIGGER IF EXISTS test_slow_commit ON Item_Actions"));
+            for (const char* table : slowTables)
+                m_owner->executeStatement(
+                    QStringLiteral("DROP TRIGGER IF EXISTS test_slow_commit ON %1").arg(QString::fromLatin1(table)));
         }
         LostCommitAnswers::TearDown();
         ClusterExec({ QStringLiteral("DROP ROLE IF EXISTS %1").arg(ownerLogin) });
@@ -59,6 +69,9 @@ protected:
                 .arg(seconds));
     }
 
+    // The tables whose commits the test makes slow.
+    static constexpr const char* slowTables[]
+        = { "Locations", "Item_Actions", "Crime_Classes", "DB_Users", "DB_User_Settings" };
     QString clerkLogin;
     QString ownerLogin;
 };
@@ -284,6 +297,231 @@ TEST_P(DyingConnections, ARowAnotherClerkStoredUnderTheKeyIsHers)
         ownerCount(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Item_Action_Description = 'Counted'")), 0);
     window->info()->setDataChanged(false);
     UnloadWindow(window);
+}
+
+// Every kind of write besides a custody record's save, under the faults of a save's table, through
+// the windows the clerk uses: a location deleted from its search window (the Delete every grid and
+// picker runs), a reference table's new row, an administrator's save of a user, and a setting (a
+// unit of Act_CallProcedureTrans, as a grid's widths and a window's size are). Faults: the
+// COMMIT's answer lost once the server made it; a commit of 2 s cut off as the COMMIT went out; the
+// COMMIT never reaching the server; the answer lost and the server away until the clerk has been
+// told. Logged on as a clerk, an administrator (both made as --add-user makes them) and the owner.
+// The box and what the call returns match what the database holds, now and a moment later.
+TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
+{
+    enum class Kind { GridDelete = 0, PickerDelete = 1, ReferenceRow = 2, UsersRow = 3, Setting = 4 };
+    enum class Fault { AnswerLost = 0, SlowCommitCut = 1, CommitDropped = 2, ServerAway = 3 };
+    struct Write {
+        Kind kind;
+        const char* name;
+        QByteArray statement; // how the write's statement starts
+        bool clerkMakes; // a clerk makes it; administrators make every one
+        bool ownerMakes; // the owner's log-in, no administrator of the program's, makes it
+        const char* notMade; // the box when the server stored nothing
+        const char* inDoubt; // the box when the server could not be asked
+    };
+    const Write writes[] = {
+        { Kind::GridDelete, "a location's delete", "DELETE FROM Locations", true, true,
+            "The connection to the database was lost; nothing was deleted.",
+            "The connection to the database was lost as the delete was committed." },
+        { Kind::PickerDelete, "a location's delete from its picker", "DELETE FROM Locations", true, true,
+            "The connection to the database was lost; nothing was deleted.",
+            "The connection to the database was lost as the delete was committed." },
+        { Kind::ReferenceRow, "a new crime class", "INSERT INTO Crime_Classes", true, true,
+            "The connection to the database was lost; nothing was saved.",
+            "The connection to the database was lost as the save was committed." },
+        { Kind::UsersRow, "a user's row", "UPDATE DB_Users", false, false,
+            "The connection to the database was lost; nothing was saved.",
+            "The connection to the database was lost as the save was committed." },
+        { Kind::Setting, "a setting", "SELECT bramblecot_setting_save", true, true,
+            "The connection to the database was lost; nothing was saved.",
+            "The connection to the database was lost as the change was committed." },
+    };
+    static const char* const faultNames[]
+        = { "the answer lost", "a slow commit cut off", "the COMMIT dropped", "the answer lost, the server away" };
+    RegisterAdministrationForms();
+    const QString administrator = QStringLiteral("dying_admin_%1").arg(QCoreApplication::applicationPid());
+    m_database->createLogin(administrator, QStringLiteral("Admin'1"), true);
+    for (const char* table : { "Locations", "Crime_Classes" })
+        m_owner->executeStatement(
+            QStringLiteral(
+                "INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID, DB_Permission) "
+                "SELECT u.DB_User_ID, t.DB_Table_ID, a.DB_Table_Action_ID, 1 FROM DB_Users u, DB_Tables t, "
+                "DB_Table_Actions a WHERE u.DB_User_Name = lower(?) AND t.DB_Table_Name = ? "
+                "AND a.DB_Table_Action_Name <> 'View'"),
+            { clerkLogin, QString::fromLatin1(table) });
+    struct LogOn {
+        const char* name;
+        QString login;
+        QString password;
+        bool clerk;
+        bool owner;
+    };
+    const LogOn logOns[] = { { "a clerk", clerkLogin, QStringLiteral("Clerk'1"), true, false },
+        { "an administrator", administrator, QStringLiteral("Admin'1"), false, false },
+        { "the owner", ownerLogin, QStringLiteral("Owner'1"), false, true } };
+    int serial = 0;
+    for (const LogOn& session : logOns) {
+        ASSERT_EQ(OpenConnection(1, false, session.login, session.password), QString());
+        for (const Write& write : writes) {
+            if ((session.clerk && !write.clerkMakes) || (session.owner && !write.ownerMakes))
+                continue;
+            for (const Fault fault :
+                { Fault::AnswerLost, Fault::SlowCommitCut, Fault::CommitDropped, Fault::ServerAway }) {
+                SCOPED_TRACE(
+                    QStringLiteral("%1, %2, as %3")
+                        .arg(QString::fromLatin1(write.name), QString::fromLatin1(faultNames[static_cast<int>(fault)]),
+                            QString::fromLatin1(session.name))
+                        .toStdString());
+                const QString text = QStringLiteral("Gone %1").arg(++serial);
+                // Whether the database holds the write now.
+                std::function<bool()> held;
+                // What the call returned (none: a menu entry's, which returns nothing).
+                std::function<std::optional<bool>()> run;
+                DataWindow* window = nullptr;
+                // A delete's location, and whether it is gone.
+                int doomed = 0;
+                if (write.kind == Kind::GridDelete || write.kind == Kind::PickerDelete) {
+                    doomed = ownerCount(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) "
+                                                       "VALUES (%1, %1) RETURNING Location_ID")
+                                            .arg(SQLString(text)));
+                    held = [this, doomed] {
+                        return ownerCount(
+                                   QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_ID = %1").arg(doomed))
+                            == 0;
+                    };
+                }
+                switch (write.kind) {
+                case Kind::GridDelete: {
+                    DeclaredSearchWindow* search = openSearch(QStringLiteral("frmLocations"));
+                    ASSERT_NE(search, nullptr);
+                    window = search;
+                    click(search, "btnPopulate");
+                    QTableView* view = search->grid()->listView();
+                    for (int row = 0; row < search->grid()->CountItems(); ++row) {
+                        view->selectRow(row);
+                        if (search->grid()->SelectedItemID() == doomed)
+                            break;
+                    }
+                    ASSERT_EQ(search->grid()->SelectedItemID(), doomed);
+                    run = [search]() -> std::optional<bool> {
+                        Prompts().answer(MsgBox::Yes);
+                        return search->grid()->Act_Delete();
+                    };
+                    break;
+                }
+                case Kind::PickerDelete: {
+                    DeclaredRecordWindow* record = openNew(QStringLiteral("frmItemLocation"));
+                    ASSERT_NE(record, nullptr);
+                    window = record;
+                    auto* picker = field<zComboBoxText>(record, "zcbtLocation");
+                    picker->setValue(doomed);
+                    ASSERT_EQ(picker->Value().toInt(), doomed);
+                    run = [picker]() -> std::optional<bool> {
+                        picker->button()->click();
+                        if (QWidget* menu = QApplication::activePopupWidget())
+                            menu->close();
+                        Prompts().answer(MsgBox::Yes);
+                        picker->findChild<QAction*>(QStringLiteral("mnuDelete"))->trigger();
+                        return std::nullopt;
+                    };
+                    break;
+                }
+                case Kind::ReferenceRow: {
+                    DeclaredRecordWindow* record = openNew(QStringLiteral("frmCrimeClass"));
+                    ASSERT_NE(record, nullptr);
+                    window = record;
+                    type(record->field(QStringLiteral("ztxtName")), text);
+                    type(record->field(QStringLiteral("ztxtCode")), QStringLiteral("G%1").arg(serial));
+                    held = [this, text] {
+                        return ownerCount(
+                                   QStringLiteral("SELECT COUNT(*) FROM Crime_Classes WHERE Crime_Class_Name = %1")
+                                       .arg(SQLString(text)))
+                            == 1;
+                    };
+                    run = [record]() -> std::optional<bool> { return record->info()->SaveData(true); };
+                    break;
+                }
+                case Kind::UsersRow: {
+                    const int user
+                        = ownerCount(QStringLiteral("SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = lower(%1)")
+                                         .arg(SQLString(clerkLogin)));
+                    DeclaredRecordWindow* record = openEdit(QStringLiteral("frmUser"), user);
+                    ASSERT_NE(record, nullptr);
+                    window = record;
+                    type(record->field(QStringLiteral("ztxtLastName")), text);
+                    held = [this, text] {
+                        return ownerCount(QStringLiteral("SELECT COUNT(*) FROM DB_Users WHERE DB_Last_Name = %1")
+                                              .arg(SQLString(text)))
+                            == 1;
+                    };
+                    run = [record]() -> std::optional<bool> { return record->info()->SaveData(true); };
+                    break;
+                }
+                case Kind::Setting:
+                    held = [this, text] {
+                        return ownerCount(
+                                   QStringLiteral("SELECT COUNT(*) FROM DB_User_Settings WHERE DB_Setting_Value = %1")
+                                       .arg(SQLString(text)))
+                            == 1;
+                    };
+                    run = [text]() -> std::optional<bool> {
+                        return Act_SaveSettingDB(QStringLiteral("Test_Setting"), text);
+                    };
+                    break;
+                }
+                commitTakes(fault == Fault::SlowCommitCut ? 2 : 0);
+                switch (fault) {
+                case Fault::AnswerLost:
+                    relay->loseCommitAnswerAfter(write.statement);
+                    break;
+                case Fault::SlowCommitCut:
+                    relay->cutAfterCommitPassed(write.statement);
+                    break;
+                case Fault::CommitDropped:
+                    relay->dropCommitAfter(write.statement);
+                    break;
+                case Fault::ServerAway:
+                    relay->loseCommitAnswerAfter(write.statement, 1, true);
+                    break;
+                }
+                Prompts().clear();
+                const std::optional<bool> returned = run();
+                relay->setRefusing(false);
+                commitTakes(0);
+                QStringList shown;
+                for (const PromptRecorder::Box& box : Prompts().boxes) {
+                    // The Delete's question is no outcome.
+                    if (!box.text.startsWith(QLatin1String("Are you sure")))
+                        shown << box.text;
+                }
+                expectNoEngineWords();
+                const bool made = fault != Fault::CommitDropped;
+                EXPECT_EQ(held(), made) << "what the database holds";
+                QThread::msleep(300);
+                EXPECT_EQ(held(), made) << "what the database holds a moment later";
+                switch (fault) {
+                case Fault::AnswerLost:
+                case Fault::SlowCommitCut:
+                    EXPECT_NE(returned, false);
+                    EXPECT_EQ(shown, QStringList()) << "stored: nothing to tell";
+                    break;
+                case Fault::CommitDropped:
+                case Fault::ServerAway:
+                    EXPECT_NE(returned, true);
+                    ASSERT_EQ(shown.size(), 1) << shown.join(QStringLiteral("\n----\n")).toStdString();
+                    EXPECT_TRUE(shown[0].contains(
+                        QString::fromLatin1(fault == Fault::CommitDropped ? write.notMade : write.inDoubt)))
+                        << shown[0].toStdString();
+                    break;
+                }
+                if (auto* record = qobject_cast<DeclaredRecordWindow*>(window))
+                    record->info()->setDataChanged(false);
+                if (window)
+                    UnloadWindow(window);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, DyingConnections, ::testing::Values(Engine::PostgreSQL), EngineTestName);

@@ -170,6 +170,19 @@ protected:
         window->field(QStringLiteral("zcbtLocation"))->setValue(shelf);
     }
 
+    // The bulk run's note "Counted" at the time given, performed by the employee whose code is in
+    // the list.
+    BulkItemAction countedNote(const QTime& at) const
+    {
+        BulkItemAction bulk;
+        bulk.ActionTypeID = note;
+        bulk.UseBarcode = true;
+        bulk.PerformedByEmployeeID = -1;
+        bulk.ActionDateTime = QDateTime(QDate(2026, 4, 3), at);
+        bulk.ActionDescription = QStringLiteral("Counted");
+        return bulk;
+    }
+
     // A new record of the window's table named so (its name, case number, last name, or an
     // action's description), filled as a clerk fills it.
     void fillNamed(DeclaredRecordWindow* window, const QString& table, const QString& name)

@@ -5,6 +5,11 @@
 
 #include "WrittenOnceFixture.h"
 
+#include "declared_windows/DeclaredSearchWindow.h"
+#include "list_controls/zListView.h"
+
+#include <QTableView>
+
 namespace {
 
 using namespace written_once;
@@ -172,6 +177,78 @@ TEST_P(WrittenOnce, ARecordChosenAndDeletedMeanwhileIsNamedWithWhoAndWhen)
     }
 }
 
+// A grid's Delete whose records another user deleted while the clerk was asked: what is gone is
+// told as deleted by that user, never as a failure of the connection, the call succeeds and the
+// records still there are deleted. Rows: one record gone, two of three gone, none gone.
+TEST_P(WrittenOnce, ADeleteOfRecordsAnotherUserDeletedIsToldSo)
+{
+    permitLogin({ QStringLiteral("Locations") });
+    struct Cell {
+        const char* name;
+        int selected;
+        int goneMeanwhile;
+    };
+    const Cell cells[] = { { "one record gone", 1, 1 }, { "two of three gone", 3, 2 }, { "none gone", 2, 0 } };
+    for (int c = 0; c < 3; ++c) {
+        const Cell& cell = cells[c];
+        SCOPED_TRACE(cell.name);
+        const QString prefix = QStringLiteral("Cage %1-").arg(c);
+        QStringList ids;
+        for (int i = 0; i < cell.selected; ++i)
+            ids << QString::number(insert(QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) VALUES "
+                                                         "('%1%2', 'C%3%2') RETURNING Location_ID")
+                                              .arg(prefix)
+                                              .arg(i)
+                                              .arg(c)));
+        DeclaredSearchWindow* search = openSearch(QStringLiteral("frmLocations"));
+        ASSERT_NE(search, nullptr);
+        click(search, "btnPopulate");
+        QTableView* view = search->grid()->listView();
+        view->clearSelection();
+        for (int row = 0; row < search->grid()->CountItems(); ++row) {
+            if (view->model()->index(row, 0).data().toString().contains(prefix))
+                view->selectionModel()->select(
+                    view->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        ASSERT_EQ(search->grid()->CountSelectedItems(), cell.selected);
+        const QStringList gone = ids.mid(0, cell.goneMeanwhile);
+        // Another user deletes them while the clerk is asked.
+        Prompts().clear();
+        Prompts().answer(MsgBox::Yes);
+        Prompts().whileShown = [&](const PromptRecorder::Box&) {
+            Prompts().whileShown = nullptr;
+            if (!gone.isEmpty())
+                owner().executeStatement(
+                    QStringLiteral("DELETE FROM Locations WHERE Location_ID IN (%1)").arg(gone.join(QLatin1Char(','))));
+        };
+        EXPECT_TRUE(search->grid()->Act_Delete());
+        Prompts().whileShown = nullptr;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_ID IN (%1)")
+                            .arg(ids.join(QLatin1Char(',')))),
+            0);
+        QStringList shown;
+        for (const PromptRecorder::Box& box : Prompts().boxes)
+            shown << box.text;
+        ASSERT_FALSE(shown.isEmpty());
+        shown.removeFirst(); // the question
+        if (cell.goneMeanwhile == 0) {
+            EXPECT_EQ(shown, QStringList());
+        } else if (cell.selected == 1) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown[0].startsWith(
+                QStringLiteral("Location <%1> no longer exists in the database: it was deleted by %2 on ")
+                    .arg(prefix + QLatin1Char('0'), owner().loginName())))
+                << shown[0].toStdString();
+        } else {
+            EXPECT_EQ(shown,
+                QStringList { QStringLiteral(
+                    "2 of the 3 Location Records no longer existed in the database: another user had deleted them.") });
+        }
+        EXPECT_EQ(EngineWordsIn(shown.join(QLatin1Char('\n'))), QString());
+        UnloadWindow(search);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, WrittenOnce, ::testing::ValuesIn(TestEngines()), EngineTestName);
 INSTANTIATE_CLERK_SUITE(WrittenOnce);
 
@@ -220,12 +297,7 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         for (const QString& code : QStringList { E, itemCode(0), itemCode(1), itemCode(2), itemCode(3), itemCode(4) })
             (new QTreeWidgetItem(window->lvwBarcodes))->setText(frmBarcodes::BarcodeColumn, code);
         window->ResolveBarcodes();
-        BulkItemAction bulk;
-        bulk.ActionTypeID = note;
-        bulk.UseBarcode = true;
-        bulk.PerformedByEmployeeID = -1;
-        bulk.ActionDateTime = QDateTime(QDate(2026, 4, 3), QTime(14, 5));
-        bulk.ActionDescription = QStringLiteral("Counted");
+        BulkItemAction bulk = countedNote(QTime(14, 5));
         Prompts().clear();
         fault.arm();
         window->ProcessAll(bulk);
@@ -256,6 +328,83 @@ TEST_P(LostCommitAnswers, ABulkRunWritesEveryActionOnceWhateverBecameOfACommit)
         EXPECT_EQ(actionsPerItem(), (QList<int> { 1, 1, 1, 1, 1 })) << "no action is written twice";
     }
     EXPECT_EQ(relay->answersLost(), 2);
+}
+
+// A bulk run of 1,000 codes cut off midway: the 500th row's COMMIT answer is lost and the server
+// stays away. Each row tells what became of it: the rows before stored (and gone from the list), the
+// 500th in doubt, the rest not tried; the box counts them. Proceeding again once the server is
+// back stores each item's action once, the one in doubt included.
+TEST_P(LostCommitAnswers, ABulkRunCutOffMidwayTellsEachRowAndStoresNothingTwice)
+{
+    constexpr int total = 1000;
+    constexpr int cut = 500;
+    const int caseId = ownerCount(QStringLiteral("SELECT Case_ID FROM Items WHERE Item_ID = %1").arg(items[0]));
+    QStringList codes { RecordCodeText(QLatin1Char('E'), employee) };
+    QList<int> run;
+    // Written by the owner directly, in one statement: the relay is for the clerk's run.
+    m_owner->executeStatement(QStringLiteral("INSERT INTO Items (Case_ID, Item_Number) SELECT %1, 'BULK-' || n "
+                                             "FROM generate_series(1, %2) n")
+                                  .arg(caseId)
+                                  .arg(total));
+    const Recordset made = m_owner->executeStatement(QStringLiteral(
+        "SELECT Item_ID FROM Items WHERE Item_Number LIKE 'BULK-%' ORDER BY CAST(substr(Item_Number, 6) AS integer)"));
+    ASSERT_EQ(made.recordCount(), total);
+    for (int i = 0; i < total; ++i) {
+        run << made.valueAt(i, 0).toInt();
+        codes << RecordCodeText(QLatin1Char('I'), run.back());
+    }
+    auto* window = qobject_cast<frmBarcodes*>(ShowFormByName(QStringLiteral("frmBarcodes")));
+    ASSERT_NE(window, nullptr);
+    for (const QString& code : codes)
+        (new QTreeWidgetItem(window->lvwBarcodes))->setText(frmBarcodes::BarcodeColumn, code);
+    window->ResolveBarcodes();
+    BulkItemAction bulk = countedNote(QTime(14, 5));
+    const QString actionsOfRun
+        = QStringLiteral("SELECT COUNT(*) FROM Item_Actions a JOIN Items i ON i.Item_ID = a.Item_ID "
+                         "WHERE i.Item_Number LIKE 'BULK-%' %1");
+    relay->loseCommitAnswerAfter("INSERT INTO Item_Actions", cut, true);
+    Prompts().clear();
+    window->ProcessAll(bulk);
+    relay->setRefusing(false);
+    // The server stored the rows up to the cut, the one in doubt included.
+    EXPECT_EQ(ownerCount(actionsOfRun.arg(QString())), cut);
+    ASSERT_EQ(Prompts().boxes.size(), 1u) << boxTexts().join(QStringLiteral("\n----\n")).toStdString();
+    const QString inDoubt = codes[cut];
+    EXPECT_TRUE(Prompts().boxes[0].text.startsWith(
+        QStringLiteral("%1 item actions were stored; %2 rows remain in the list for another Proceed: %3, ")
+            .arg(cut - 1)
+            .arg(total - cut + 1)
+            .arg(inDoubt)))
+        << Prompts().boxes[0].text.toStdString();
+    EXPECT_TRUE(Prompts().boxes[0].text.contains(
+        inDoubt + QStringLiteral(": the database could not be reached to find out whether its action was stored.")))
+        << Prompts().boxes[0].text.toStdString();
+    // The list keeps the performer and the rows from the cut on, each saying why.
+    ASSERT_EQ(window->lvwBarcodes->topLevelItemCount(), total - cut + 2);
+    const auto rowOf = [window](int index) { return window->lvwBarcodes->topLevelItem(index); };
+    EXPECT_EQ(rowOf(1)->text(frmBarcodes::BarcodeColumn), inDoubt);
+    EXPECT_EQ(rowOf(1)->text(frmBarcodes::ResultColumn),
+        QStringLiteral("The database could not be reached to find out whether its action was stored"));
+    for (int index = 2; index < window->lvwBarcodes->topLevelItemCount(); ++index) {
+        EXPECT_EQ(rowOf(index)->text(frmBarcodes::BarcodeColumn), codes[cut + index - 1]);
+        EXPECT_EQ(rowOf(index)->text(frmBarcodes::ResultColumn),
+            QStringLiteral("Not tried: the database could not be reached"));
+    }
+
+    bulk.ActionDateTime = QDateTime(QDate(2026, 4, 3), QTime(14, 30));
+    Prompts().clear();
+    window->ProcessAll(bulk);
+    EXPECT_EQ(boxTexts(), QStringList { QStringLiteral("Done") });
+    EXPECT_EQ(ownerCount(actionsOfRun.arg(QString())), total) << "each item's action stored once";
+    EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM (SELECT a.Item_ID FROM Item_Actions a JOIN Items i ON "
+                                        "i.Item_ID = a.Item_ID WHERE i.Item_Number LIKE 'BULK-%' GROUP BY a.Item_ID "
+                                        "HAVING COUNT(*) > 1) twice")),
+        0);
+    // The action in doubt kept the time of the run that stored it.
+    EXPECT_EQ(ownerCount(actionsOfRun.arg(QStringLiteral("AND a.Item_ID = %1 AND a.Item_Action_Date_Time = "
+                                                         "'2026-04-03 14:05'")
+                                              .arg(run[cut - 1]))),
+        1);
 }
 
 // A single record saved in its window: its commit's answer is lost. When the server answers the

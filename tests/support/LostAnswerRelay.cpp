@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -193,6 +194,11 @@ void LostAnswerRelay::relay(int client, int serial)
             ::close(server);
         return;
     }
+    // Each message is passed on as it is read, in sends of its own: without Nagle's wait for the
+    // previous send's acknowledgement, which the peer delays, every round trip would take 40 ms.
+    const int noDelay = 1;
+    ::setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+    ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     QByteArray fromClient;
     QByteArray fromServer;
     bool started = false; // the start-up message is through: every message is typed from here on
