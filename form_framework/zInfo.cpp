@@ -422,8 +422,7 @@ void zInfo::tellOutcome(const SaveOutcome& outcome)
         // What the connection's client said of it goes to the error log.
         reportFailure(outcome.error->toldAs(
             (outcome.error->number() == ErrSaveUnsettled
-                    ? QStringLiteral("The connection to the database was lost as the save was committed, and the "
-                                     "database is still at work on it.")
+                    ? QStringLiteral("The save was sent to the database, and the database is still at work on it.")
                     : QStringLiteral("The connection to the database was lost as the save was committed."))
             + SavedOnceText()));
         return;
