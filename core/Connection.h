@@ -155,8 +155,11 @@ public:
     // AnswerGraceSeconds more for the server's answer before it takes the connection for lost.
     int commandTimeout() const { return m_timeout; }
     static constexpr int AnswerGraceSeconds = 5;
-    // How long the program waits for the answer to a COMMIT on the server.
+    // How long the program waits for the answer to a COMMIT on the server before it asks, on a
+    // session of its own, whether the server still works at the commit; and how long in all it
+    // waits for a commit the server still works at (docs/ADMINISTRATION.md states both).
     static constexpr int CommitAnswerSeconds = 10;
+    static constexpr int CommitWorkSeconds = 45;
     void setCommandTimeout(int seconds);
 
     std::vector<ProviderError>& providerErrors() { return m_errors; }
@@ -183,6 +186,9 @@ private:
     static std::unique_ptr<DatabaseConnection> openAsOwner(const ConnectionTarget& target, bool anyEncoding);
     void openEngine();
     void reopen();
+    // Another session of the same log-on (the owner's, when this one is), to ask the server about
+    // this one's while it waits for an answer.
+    std::unique_ptr<DatabaseConnection> openSibling() const;
     // A log-in is a user of a database while a user row names it: without one the log-on is
     // refused, naming the log-in, the database and how an administrator adds it.
     void requireUserRow();
@@ -269,6 +275,14 @@ public:
 private:
     std::unique_ptr<SqliteSession> m_sqlite;
 };
+
+// What the server's record says of a session of the connection's own log-in (its process), while
+// it holds the transaction when one is given: working at a statement (a commit's deferred work, a
+// disk that stalls, a synchronous standby, a lock), waiting for its client (idle in its unit, or
+// reading from a client that sent no more: one the program no longer has is gone), or none that
+// the log-in may see. Throws AppError when the server cannot be asked.
+enum class ServerSession { None = 0, Working = 1, WaitsForClient = 2 };
+ServerSession ServerSessionOf(DatabaseConnection& connection, int process, const QString& transaction = QString());
 
 // Opens a read-only scope on the connection for its own lifetime.
 class ReadOnlyScope {

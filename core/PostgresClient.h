@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,10 +39,17 @@ public:
         const QByteArray& preparedName, const QHash<QString, ColumnType>* declaredTypes,
         std::optional<std::vector<Recordset::Column>>* columnCache, Recordset& result)
         = 0;
-    // Ends the open transaction, waiting for the server's answer no longer than answerWait
-    // milliseconds (0: the connection's answer wait). A COMMIT the server answers with ROLLBACK (a
-    // unit it had already given up) fails; the unit is then rolled back. A rollback never fails.
-    virtual QSqlError endTransaction(pg_conn* connection, bool commit, int answerWait) = 0;
+    // Ends the open transaction, waiting for the server's answer answerWait milliseconds (0: the
+    // connection's answer wait), and again as long each time stillAtWork, asked when one wait has
+    // passed without an answer, says the server is still at work on the commit; once it says not,
+    // the connection is shut as after any answer that did not come. A COMMIT the server answers
+    // with ROLLBACK (a unit it had already given up) fails; the unit is then rolled back. A
+    // rollback never fails.
+    virtual QSqlError endTransaction(
+        pg_conn* connection, bool commit, int answerWait, const std::function<bool()>& stillAtWork = {})
+        = 0;
+    // The process of the connection's session on the server (0 when there is none).
+    virtual int serverProcess(pg_conn* connection) = 0;
     // How long the connection's statements wait for the server's answer before the connection is
     // taken for broken and shut (0: for ever). A server that is there answers within its own
     // statement timeout; a network that went without a word (a workstation's cable, a laptop that

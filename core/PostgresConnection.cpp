@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 #include "core/StatementRows.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -236,12 +237,78 @@ void DatabaseConnection::endPostgresTransaction(bool commit)
     pg_conn* connection = postgresConnection();
     if (!connection)
         return;
-    // A commit is answered at once by a server that is there; one that has no answer after
-    // CommitAnswerSeconds is taken for lost, and what became of it is asked of the server's record
-    // of the unit (AwaitUnit), which waits for a commit still being made.
-    const QSqlError error = m_postgres->endTransaction(connection, commit, CommitAnswerSeconds * 1000);
+    if (!commit) {
+        m_postgres->endTransaction(connection, false, 0);
+        return;
+    }
+    // A commit the server is still doing is waited for, never ended by the program: the command
+    // timeout, which would cancel the commit's deferred work or its wait for a synchronous
+    // standby (leaving the unit on the primary alone), does not bind it.
+    if (m_timeout > 0) {
+        Recordset ignored;
+        const QSqlError lifted = m_postgres->run(
+            connection, QStringLiteral("SET LOCAL statement_timeout = 0"), {}, {}, nullptr, nullptr, ignored);
+        if (lifted.isValid())
+            fail(lifted, QStringLiteral("COMMIT"));
+    }
+    // A commit is answered at once by a server that is there. One that has no answer after
+    // CommitAnswerSeconds is asked about on a session of its own: while the server's record says
+    // the session works at the commit (its deferred work, a disk that stalls, a synchronous
+    // standby, a lock), its answer is waited for, up to CommitWorkSeconds in all. Shutting the
+    // connection sooner would make the server end that work as a client gone. An answer still
+    // missing then, or a session that does not work at it (the COMMIT never reached it), takes the
+    // connection for lost, and what became of the unit is asked of the server's record
+    // (AwaitUnit).
+    const int process = m_postgres->serverProcess(connection);
+    QElapsedTimer committing;
+    committing.start();
+    std::unique_ptr<DatabaseConnection> observer;
+    const auto stillAtWork = [this, process, &committing, &observer] {
+        if (process == 0 || committing.elapsed() >= qint64(CommitWorkSeconds) * 1000)
+            return false;
+        try {
+            if (!observer)
+                observer = openSibling();
+            return ServerSessionOf(*observer, process) == ServerSession::Working;
+        } catch (const AppError&) {
+            return false;
+        }
+    };
+    const QSqlError error = m_postgres->endTransaction(connection, true, CommitAnswerSeconds * 1000, stillAtWork);
+    observer.reset();
     if (error.isValid())
         fail(error, QStringLiteral("COMMIT"));
+}
+
+std::unique_ptr<DatabaseConnection> DatabaseConnection::openSibling() const
+{
+    std::unique_ptr<DatabaseConnection> sibling(new DatabaseConnection(m_target));
+    sibling->m_credentials = m_credentials;
+    sibling->m_upgrading = m_upgrading;
+    sibling->m_anyEncoding = m_anyEncoding;
+    try {
+        sibling->openEngine();
+    } catch (...) {
+        sibling->close();
+        throw;
+    }
+    return sibling;
+}
+
+ServerSession ServerSessionOf(DatabaseConnection& connection, int process, const QString& transaction)
+{
+    // A log-in sees the state of its own sessions, and the one asked about is the same log-in's: a
+    // clerk's as much as the owner's. A process number is given to other sessions once the session
+    // has gone: with a transaction, only while the session holds it.
+    const Recordset session = connection.executeStatement(
+        QStringLiteral("SELECT CASE WHEN state LIKE 'idle in transaction%' OR wait_event = 'ClientRead' THEN 2 "
+                       "WHEN state = 'active' THEN 1 ELSE 0 END FROM pg_stat_activity WHERE pid = ? "
+                       "AND (?::text IS NULL OR backend_xid = xid(?::text::xid8))"),
+        { process, transaction.isEmpty() ? QVariant() : QVariant(transaction),
+            transaction.isEmpty() ? QVariant() : QVariant(transaction) });
+    if (session.recordCount() == 0)
+        return ServerSession::None;
+    return static_cast<ServerSession>(session.valueAt(0, 0).toInt());
 }
 
 void DatabaseConnection::beginPostgresReadOnly()

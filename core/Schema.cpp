@@ -67,9 +67,15 @@ int SchemaVersion(DatabaseConnection& connection)
 bool IsUnloggedTable(const QString& table)
 {
     static const QStringList unlogged = {
-        QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"), QStringLiteral("DB_Logins"),
-        QStringLiteral("DB_User_Settings"), QStringLiteral("DB_Form_Sizes"), QStringLiteral("DB_Column_Widths"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Texts"),
+        QStringLiteral("DB_Change_Log"),
+        QStringLiteral("DB_Schema_Version"),
+        QStringLiteral("DB_Logins"),
+        QStringLiteral("DB_User_Settings"),
+        QStringLiteral("DB_Form_Sizes"),
+        QStringLiteral("DB_Column_Widths"),
+        QStringLiteral("DB_Table_Rights"),
+        QStringLiteral("Employee_Names"),
+        QStringLiteral("Item_Action_Texts"),
         QStringLiteral("Location_Full_Names"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
@@ -127,6 +133,7 @@ enum class TableKind {
     Framework, // system administrators; users change the own columns of the row of their log-in
     OwnRows, // system administrators; users add rows of their log-in and change their own columns
     ReadOnly, // nobody but the owner and the change-log triggers
+    OwnerOnly, // the owner alone, who is the only one to read it: what no other log-in may lock
 };
 
 struct TableGuard {
@@ -174,6 +181,10 @@ TableGuard guardOf(const QString& table)
         return { TableKind::OwnRows, QStringLiteral("DB_Login_Name"), own.value() };
     if (readOnly.contains(table, Qt::CaseInsensitive))
         return { TableKind::ReadOnly, {}, {} };
+    // The guard of the administrators' rows (migration 0046): a right to read it would let a log-in
+    // lock it (LOCK TABLE ... IN ACCESS SHARE MODE holds up nothing, but no right is the rule).
+    if (table.compare(QLatin1String("DB_Administrator_Changes"), Qt::CaseInsensitive) == 0)
+        return { TableKind::OwnerOnly, {}, {} };
     return {};
 }
 
@@ -201,6 +212,7 @@ QString kindName(TableKind kind)
     case TableKind::OwnRows:
         return QStringLiteral("own");
     case TableKind::ReadOnly:
+    case TableKind::OwnerOnly:
         return QStringLiteral("read");
     }
     return QStringLiteral("read");
@@ -282,6 +294,11 @@ void secureServerTable(DatabaseConnection& connection, const QString& table, con
     const DeclaredTable& declared, bool keepIdentities)
 {
     const TableGuard guard = guardOf(table);
+    if (guard.kind == TableKind::OwnerOnly) {
+        // No right of any group's, no change log (its rows are the owner's bookkeeping).
+        connection.executeStatement(QStringLiteral("SELECT bramblecot_secure_owner_only(?)"), { table });
+        return;
+    }
     QStringList logColumns;
     for (const QString& column : columns)
         logColumns << declared.columns.value(column.toLower(), column);

@@ -12,24 +12,14 @@ QString NewWriteKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces
 
 namespace {
 
-// The server's record of the unit's transaction ("committed", "aborted" or "in progress"; null once
-// the server has forgotten a transaction that old, which then ended long ago), and while it is in
-// progress whether its session waits for its client, which is gone: the unit was never told to
-// commit, and only waits to be ended.
-struct UnitState {
-    bool inProgress = false;
-    bool waitsForClient = false;
-};
-
-UnitState unitState(DatabaseConnection& connection, const DatabaseConnection::ServerUnit& unit)
+// Whether the server's record of the unit's transaction says it is still in progress ("committed"
+// and "aborted" end it; null once the server has forgotten a transaction that old, which then
+// ended long ago).
+bool inProgress(DatabaseConnection& connection, const DatabaseConnection::ServerUnit& unit)
 {
-    const Recordset state = connection.executeStatement(
-        QStringLiteral("SELECT pg_xact_status(?::xid8), (SELECT state FROM pg_stat_activity WHERE pid = ? AND "
-                       "backend_xid = xid(?::xid8))"),
-        { unit.transaction, unit.process, unit.transaction });
-    if (state.recordCount() == 0 || state.valueAt(0, 0).toString() != QLatin1String("in progress"))
-        return {};
-    return { true, state.valueAt(0, 1).toString().startsWith(QLatin1String("idle in transaction")) };
+    const Recordset state
+        = connection.executeStatement(QStringLiteral("SELECT pg_xact_status(?::xid8)"), { unit.transaction });
+    return state.recordCount() == 1 && state.valueAt(0, 0).toString() == QLatin1String("in progress");
 }
 
 } // namespace
@@ -40,26 +30,28 @@ void AwaitUnit(DatabaseConnection& connection, const std::optional<DatabaseConne
         return;
     QElapsedTimer waited;
     waited.start();
-    bool ended = false;
+    QElapsedTimer ending;
     for (;;) {
-        const UnitState state = unitState(connection, *unit);
-        if (!state.inProgress)
+        if (!inProgress(connection, *unit))
             return;
-        if (!state.waitsForClient && waited.elapsed() < UnitWaitMilliseconds) {
-            QThread::msleep(100);
+        const ServerSession session = ServerSessionOf(connection, unit->process, unit->transaction);
+        if (session == ServerSession::WaitsForClient && !ending.isValid()) {
+            // The session waits for its client, which is gone: the unit was never told to commit,
+            // and only waits to be ended. It is this log-in's own, which may end it; the server
+            // ends the unit and the session goes.
+            connection.executeStatement(
+                QStringLiteral("SELECT pg_terminate_backend(pid, ?) FROM pg_stat_activity WHERE pid = ? "
+                               "AND backend_xid = xid(?::xid8)"),
+                { UnitEndMilliseconds, unit->process, unit->transaction });
+            ending.start();
             continue;
         }
-        if (ended)
+        // A session at work (a commit still being made: its deferred work, a disk that stalls, a
+        // synchronous standby, a lock) is never ended: its commit is waited for, and the save stays
+        // in doubt while it lasts.
+        if (ending.isValid() ? ending.hasExpired(UnitEndMilliseconds) : waited.hasExpired(UnitWaitMilliseconds))
             break;
-        // The session that made the unit has lost its client and waits for it, or still works at
-        // the unit: it is this log-in's own, which may end it. Only while it is that unit's: a
-        // process number is given to other sessions once the session has gone. The server ends the
-        // unit (a commit already being written excepted) and waits for the session to go.
-        connection.executeStatement(
-            QStringLiteral("SELECT pg_terminate_backend(pid, ?) FROM pg_stat_activity WHERE pid = ? "
-                           "AND backend_xid = xid(?::xid8)"),
-            { UnitEndMilliseconds, unit->process, unit->transaction });
-        ended = true;
+        QThread::msleep(200);
     }
     throw AppError(ErrSaveUnsettled,
         QStringLiteral("The database is still at work on the save: whether it was stored is not known yet."),
@@ -189,9 +181,11 @@ WriteOutcome WriteUnit(DatabaseConnection& connection, const std::function<QVari
 
 AppError InDoubtFailure(const AppError& error, const QString& write, const QString& after)
 {
-    return error.toldAs(QStringLiteral("The connection to the database was lost as the ") + write
-        + (error.number() == ErrSaveUnsettled
-                ? QStringLiteral(" was committed, and the database is still at work on it.")
-                : QStringLiteral(" was committed."))
+    // A unit the server is still at work on lost nothing: its connection may be sound.
+    return error.toldAs((error.number() == ErrSaveUnsettled
+                ? QStringLiteral("The ") + write
+                    + QStringLiteral(" was sent to the database, and the database is still at work on it.")
+                : QStringLiteral("The connection to the database was lost as the ") + write
+                    + QStringLiteral(" was committed."))
         + after);
 }

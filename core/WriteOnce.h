@@ -45,18 +45,19 @@ struct WriteOutcome {
     std::optional<DatabaseConnection::ServerUnit> unit;
 };
 
-// How long a look-up waits for a unit the server is still committing before it ends the unit's
-// session, and how long it then waits for the session to end.
-constexpr int UnitWaitMilliseconds = 5000;
+// How long a look-up waits for a unit the server still works at (a commit still being made) before
+// it leaves the save in doubt, and how long for a unit whose session it ended to go.
+constexpr int UnitWaitMilliseconds = DatabaseConnection::CommitWorkSeconds * 1000;
 constexpr int UnitEndMilliseconds = 5000;
 
 // Waits until the server's record of the unit (pg_xact_status) says it committed or aborted, so
-// that a look-up made next sees the unit's changes or none of them. A unit still at work after
-// UnitWaitMilliseconds has its session ended (the log-in may end its own sessions), which aborts
-// it unless its commit is already being made; one whose session waits for its client (the COMMIT
-// never reached it) is ended at once. Nothing to wait for without a unit (SQLite, whose
-// commits are this process's own). Throws AppError: ErrSaveUnsettled while the unit is still at
-// work, the connection's failure when the server cannot be asked.
+// that a look-up made next sees the unit's changes or none of them. A unit whose session waits for
+// its client (the COMMIT never reached it; the client is gone) is ended at once (the log-in may end
+// its own sessions). A unit whose session works (at its commit: deferred work, the disk, a
+// synchronous standby, a lock) is never ended: it is waited for up to UnitWaitMilliseconds, and
+// then the outcome stays in doubt, asked again by the next look-up. Nothing to wait for without a
+// unit (SQLite, whose commits are this process's own). Throws AppError: ErrSaveUnsettled while the
+// unit is still at work, the connection's failure when the server cannot be asked.
 void AwaitUnit(DatabaseConnection& connection, const std::optional<DatabaseConnection::ServerUnit>& unit);
 
 // Runs write (which returns the new identity, or anything not null, or throws AppError) as one unit

@@ -145,13 +145,14 @@ public:
         return {};
     }
 
-    QSqlError endTransaction(pg_conn* connection, bool commit, int answerWait) override
+    QSqlError endTransaction(
+        pg_conn* connection, bool commit, int answerWait, const std::function<bool()>& stillAtWork) override
     {
         if (!commit) {
             PQclear(command(connection, "ROLLBACK"));
             return {};
         }
-        const PgResult result(command(connection, "COMMIT", answerWait));
+        const PgResult result(command(connection, "COMMIT", answerWait, stillAtWork));
         if (succeeded(result.get()) && qstrcmp(PQcmdStatus(result.get()), "ROLLBACK") != 0)
             return {};
         const QString what = QStringLiteral("Could not commit transaction");
@@ -161,6 +162,8 @@ public:
         PQclear(command(connection, "ROLLBACK"));
         return error;
     }
+
+    int serverProcess(pg_conn* connection) override { return connection ? PQbackendPID(connection) : 0; }
 
     bool isBroken(pg_conn* connection, bool failedWithoutSqlState) override
     {
@@ -188,19 +191,22 @@ public:
     }
 
 private:
-    PGresult* command(PGconn* connection, const char* text, int answerWait = 0)
+    PGresult* command(
+        PGconn* connection, const char* text, int answerWait = 0, const std::function<bool()>& stillAtWork = {})
     {
         return exchange(
             connection, [&] { return PQsendQueryParams(connection, text, 0, nullptr, nullptr, nullptr, nullptr, 0); },
-            answerWait);
+            answerWait, stillAtWork);
     }
 
     // Sends what send() sends, then reads the server's answer as PQexec does (the last result, an
     // error before it kept in its place), waiting for it no longer than the connection's answer
-    // wait (or answerWait, when given). An answer that does not come in time shuts the connection:
-    // the client then counts it broken, as after any other loss, and the command that found it
-    // says so. Null when the answer did not come (PQerrorMessage says why).
-    PGresult* exchange(PGconn* connection, const std::function<int()>& send, int answerWait = 0)
+    // wait (or answerWait, when given), and as long again each time stillAtWork says the server
+    // still works at it. An answer that does not come in time shuts the connection: the client
+    // then counts it broken, as after any other loss, and the command that found it says so. Null
+    // when the answer did not come (PQerrorMessage says why).
+    PGresult* exchange(PGconn* connection, const std::function<int()>& send, int answerWait = 0,
+        const std::function<bool()>& stillAtWork = {})
     {
         // As PQexec does: what an earlier query of the connection left unread (the Qt driver's own,
         // read row by row) is read to its end and dropped before the next is sent.
@@ -209,7 +215,7 @@ private:
         if (!send())
             return nullptr;
         const int wait = answerWait > 0 ? answerWait : m_answerWaits.value(connection, 0);
-        const QDeadlineTimer deadline = wait > 0 ? QDeadlineTimer(wait) : QDeadlineTimer(QDeadlineTimer::Forever);
+        QDeadlineTimer deadline = wait > 0 ? QDeadlineTimer(wait) : QDeadlineTimer(QDeadlineTimer::Forever);
         PGresult* kept = nullptr;
         for (;;) {
             while (PQisBusy(connection) && PQsocket(connection) >= 0) {
@@ -219,6 +225,10 @@ private:
                     = remaining == 0 ? 0 : ::poll(&socket, 1, remaining < 0 ? -1 : static_cast<int>(remaining));
                 if (ready < 0 && errno == EINTR)
                     continue;
+                if (ready == 0 && stillAtWork && stillAtWork()) {
+                    deadline = QDeadlineTimer(wait);
+                    continue;
+                }
                 if (ready == 0)
                     // No answer in time: what is left of the connection is shut, and reading it
                     // now fails as a connection that broke does.

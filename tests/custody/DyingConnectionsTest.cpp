@@ -1,9 +1,11 @@
 // A save whose connection dies is told as the server recorded its unit. The faults a real network
 // and a real disk give: the connection cut just after the COMMIT went out while the server still
-// commits (a disk that stalls; here a deferred trigger that sleeps), and a connection that dies
-// without a word from either side with the unit open. A stored change is never told "nothing was
-// saved", and a save the box tells to repeat never stores twice. And what such a connection holds
-// on the server ends within the bound the program sets for its sessions.
+// commits (a disk that stalls; here a deferred trigger that sleeps), a commit that is merely slow,
+// a synchronous standby that stalls, and a connection that dies without a word from either side
+// with the unit open. A commit the server is still doing is waited for, never ended by the program;
+// a stored change is never told "nothing was saved", and a save the box tells to repeat never
+// stores twice. And what such a connection holds on the server ends within the bound the program
+// sets for its sessions.
 
 #include "WrittenOnceFixture.h"
 
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QThread>
@@ -82,9 +85,11 @@ TEST_P(DyingConnections, ASaveWhoseConnectionDiesIsToldAsTheServerRecordedIt)
 {
     enum class Fault {
         SlowCommit = 0, // cut just after the COMMIT went out; the server commits 2 s later
-        LongCommit = 1, // the same, the commit taking longer than the program waits: it is ended
-        DeadBeforeCommit = 2, // nothing goes through from the COMMIT on, the unit open
-        DeadAfterCommit = 3, // the COMMIT goes through, then nothing more in either way
+        LongCommit = 1, // the same, the commit taking 30 s: the server's record is waited on
+        SlowAnswer = 2, // a commit of 30 s on a sound connection: its answer is waited for
+        LongerThanTheWait = 3, // cut, the commit taking 120 s, longer than the program waits
+        DeadBeforeCommit = 4, // nothing goes through from the COMMIT on, the unit open
+        DeadAfterCommit = 5, // the COMMIT goes through, then nothing more in either way
     };
     struct Kind {
         const char* name;
@@ -108,17 +113,23 @@ TEST_P(DyingConnections, ASaveWhoseConnectionDiesIsToldAsTheServerRecordedIt)
     }
     cells.push_back({ &newAction, Fault::LongCommit });
     cells.push_back({ &locationEdit, Fault::LongCommit });
+    cells.push_back({ &newLocation, Fault::SlowAnswer });
+    cells.push_back({ &actionEdit, Fault::LongerThanTheWait });
     cells.push_back({ &newLocation, Fault::DeadAfterCommit });
     cells.push_back({ &actionEdit, Fault::DeadAfterCommit });
 
     static const char* const faults[]
-        = { "a slow commit cut off", "a commit longer than the wait", "dead with the unit open", "dead after COMMIT" };
+        = { "a slow commit cut off", "a 30 s commit cut off", "a 30 s commit on a sound connection",
+              "a commit longer than the wait", "dead with the unit open", "dead after COMMIT" };
     int serial = 0;
     for (const bool asOwner : { false, true }) {
         ASSERT_EQ(OpenConnection(1, false, asOwner ? ownerLogin : clerkLogin,
                       asOwner ? QStringLiteral("Owner'1") : QStringLiteral("Clerk'1")),
             QString());
         for (const Cell& cell : cells) {
+            // A commit of two minutes, once: as the clerk.
+            if (asOwner && cell.fault == Fault::LongerThanTheWait)
+                continue;
             const Kind& kind = *cell.kind;
             SCOPED_TRACE(
                 QStringLiteral("%1, %2, as %3")
@@ -154,11 +165,12 @@ TEST_P(DyingConnections, ASaveWhoseConnectionDiesIsToldAsTheServerRecordedIt)
                 = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(table, column, SQLString(text));
             const QByteArray statement = QByteArray(kind.edit ? "UPDATE " : "INSERT INTO ") + kind.table;
             const bool dead = cell.fault == Fault::DeadBeforeCommit || cell.fault == Fault::DeadAfterCommit;
-            commitTakes(cell.fault == Fault::SlowCommit ? 2 : cell.fault == Fault::LongCommit ? 30 : 0);
-            if (cell.fault == Fault::SlowCommit || cell.fault == Fault::LongCommit)
-                relay->cutAfterCommitPassed(statement);
-            else
+            static const double seconds[] = { 2, 30, 30, 120, 0, 0 };
+            commitTakes(seconds[static_cast<int>(cell.fault)]);
+            if (dead)
                 relay->silenceAtCommitAfter(statement, cell.fault == Fault::DeadAfterCommit);
+            else if (cell.fault != Fault::SlowAnswer)
+                relay->cutAfterCommitPassed(statement);
             Prompts().clear();
             QElapsedTimer took;
             took.start();
@@ -169,8 +181,24 @@ TEST_P(DyingConnections, ASaveWhoseConnectionDiesIsToldAsTheServerRecordedIt)
             }
             commitTakes(0);
             expectNoEngineWords();
-            const bool storedAtOnce = cell.fault == Fault::SlowCommit || cell.fault == Fault::DeadAfterCommit;
-            if (storedAtOnce) {
+            if (cell.fault == Fault::LongerThanTheWait) {
+                // In doubt while the server works at it, said so, and asked again at each save
+                // until the server's record says committed: then told stored, stored once.
+                EXPECT_TRUE(first.contains(QStringLiteral("the database is still at work on it")))
+                    << first.toStdString();
+                EXPECT_FALSE(first.contains(QStringLiteral("nothing was saved"))) << first.toStdString();
+                EXPECT_EQ(ownerCount(holding), 0) << "told in doubt, yet the server had finished";
+                QString again = first;
+                for (int tries = 0; tries < 6 && !again.isEmpty(); ++tries) {
+                    EXPECT_TRUE(again.contains(QStringLiteral("the database is still at work on it")))
+                        << again.toStdString();
+                    Prompts().clear();
+                    again = save(window);
+                }
+                EXPECT_EQ(again, QString());
+                expectNoEngineWords();
+                EXPECT_EQ(ownerCount(holding), 1) << "stored once, once the server finished";
+            } else if (cell.fault != Fault::DeadBeforeCommit) {
                 EXPECT_EQ(first, QString()) << "found stored: nothing to report";
                 EXPECT_EQ(ownerCount(holding), 1);
             } else {
@@ -525,5 +553,81 @@ TEST_P(DyingConnections, EveryKindOfWriteIsToldAsTheServerRecordedIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(PostgreSQL, DyingConnections, ::testing::Values(Engine::PostgreSQL), EngineTestName);
+
+// The same on a cluster of the test's own, whose synchronous standby an administrator names.
+class StalledStandby : public DyingConnections {
+protected:
+    void SetUp() override
+    {
+        if (!RequireEngine(Engine::PostgreSQL))
+            GTEST_SKIP() << "no PostgreSQL cluster is running";
+        cluster.emplace();
+        ASSERT_EQ(cluster->failure(), QString());
+        DyingConnections::SetUp();
+    }
+    void TearDown() override
+    {
+        DyingConnections::TearDown();
+        cluster.reset();
+    }
+
+    std::optional<OwnCluster> cluster;
+};
+
+// The synchronous standby stalls for 15 s (it is named but never comes; the administrator then
+// names none): a commit waits for it in the server, on a sound connection and on one cut as the
+// COMMIT went out. The program never ends that wait, which would leave the save on the primary
+// alone: the save is told stored only once the server has released the commit, and stored once.
+TEST_P(StalledStandby, ASaveWaitingForTheStandbyIsToldStoredOnceReleased)
+{
+    // The test clusters commit without waiting for their disk, and so for a standby; a room's
+    // database waits for both. The clerk logs on again to wait as a room's sessions do.
+    ClusterExec(
+        { QStringLiteral("ALTER DATABASE %1 SET synchronous_commit = on").arg(m_database->target().databaseName) });
+    ASSERT_EQ(OpenConnection(1, false, clerkLogin, QStringLiteral("Clerk'1")), QString());
+    int serial = 0;
+    for (const bool cut : { false, true }) {
+        SCOPED_TRACE(cut ? "cut as the COMMIT went out" : "on a sound connection");
+        DeclaredRecordWindow* window = openNew(QStringLiteral("frmLocation"));
+        ASSERT_NE(window, nullptr);
+        const QString text = QStringLiteral("Vault %1").arg(++serial);
+        fillNamed(window, QStringLiteral("Locations"), text);
+        ClusterExec({ QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'bramblecot_absent_standby'"),
+            QStringLiteral("SELECT pg_reload_conf()") });
+        QProcess release;
+        release.setProcessChannelMode(QProcess::MergedChannels);
+        release.start(QStringLiteral("bash"),
+            { QStringLiteral("-c"),
+                QStringLiteral("sleep 15; psql -X -d postgres -c 'ALTER SYSTEM RESET synchronous_standby_names' "
+                               "-c 'SELECT pg_reload_conf()'") });
+        ASSERT_TRUE(release.waitForStarted());
+        if (cut)
+            relay->cutAfterCommitPassed("INSERT INTO Locations");
+        Prompts().clear();
+        const QString said = save(window);
+        // The server had released the commit when the save was told: the standby is named no
+        // longer.
+        EXPECT_EQ(ownerText(QStringLiteral("SELECT current_setting('synchronous_standby_names')")), QString())
+            << "told before the server released the commit";
+        EXPECT_EQ(said, QString());
+        expectNoEngineWords();
+        EXPECT_EQ(
+            ownerCount(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE Location_Name = %1").arg(SQLString(text))),
+            1);
+        EXPECT_EQ(ownerCount(QStringLiteral("SELECT COUNT(*) FROM DB_Change_Log WHERE DB_Table_Name = 'Locations' "
+                                            "AND DB_Operation = 'Insert' AND DB_New_Values LIKE %1")
+                                 .arg(SQLString(QLatin1Char('%') + text + QLatin1Char('%')))),
+            1);
+        EXPECT_EQ(window->info()->Mode(), FormMode::Edit);
+        if (release.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(release.waitForFinished(60000));
+        }
+        EXPECT_EQ(release.exitCode(), 0) << release.readAll().toStdString();
+        window->info()->setDataChanged(false);
+        UnloadWindow(window);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PostgreSQL, StalledStandby, ::testing::Values(Engine::PostgreSQL), EngineTestName);
 
 } // namespace

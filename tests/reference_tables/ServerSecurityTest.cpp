@@ -953,11 +953,13 @@ TEST_P(ServerSecurity, NoLockAClerkTakesOnTheFrameworkTablesHoldsUpAnotherSessio
     const PsqlSession clerksPsql(database, clerk, QStringLiteral("Clerk1"));
     ASSERT_EQ(clerksPsql.failure(), QString());
     ASSERT_EQ(clerksPsql.run(QStringLiteral("BEGIN")), QString());
-    // Every table without the data tables' permission trigger.
-    const QStringList tables = ownerColumn(QStringLiteral(
-        "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND NOT EXISTS "
-        "(SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = c.relname || '_permission') ORDER BY 1"));
+    // Every table users read without the data tables' permission trigger (the owner's own are
+    // beyond any lock of theirs).
+    const QStringList tables = ownerColumn(
+        QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND NOT EXISTS "
+                       "(SELECT 1 FROM pg_trigger t WHERE t.tgrelid = c.oid AND t.tgname = c.relname || '_permission') "
+                       "AND has_table_privilege(current_database() || '_users', c.oid, 'SELECT') ORDER BY 1"));
     for (const char* expected : { "db_users", "db_user_settings", "db_column_widths", "db_table_rights", "db_tables" })
         ASSERT_TRUE(tables.contains(QLatin1String(expected))) << expected;
     const char* modes[] = { "ROW SHARE", "ROW EXCLUSIVE", "SHARE UPDATE EXCLUSIVE", "SHARE", "SHARE ROW EXCLUSIVE",

@@ -1,0 +1,3 @@
+-- Nothing to add on the embedded file: its engine lets one unit write at a time, and a unit that
+-- read before another's commit cannot write after it (the file's triggers of migration 0042 judge
+-- each change by the rows as the writer finds them).
