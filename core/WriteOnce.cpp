@@ -182,10 +182,10 @@ WriteOutcome WriteUnit(DatabaseConnection& connection, const std::function<QVari
 AppError InDoubtFailure(const AppError& error, const QString& write, const QString& after)
 {
     // A unit the server is still at work on lost nothing: its connection may be sound.
-    return error.toldAs((error.number() == ErrSaveUnsettled
-                ? QStringLiteral("The ") + write
+    return error.toldAs(
+        (error.number() == ErrSaveUnsettled ? QStringLiteral("The ") + write
                     + QStringLiteral(" was sent to the database, and the database is still at work on it.")
-                : QStringLiteral("The connection to the database was lost as the ") + write
+                                            : QStringLiteral("The connection to the database was lost as the ") + write
                     + QStringLiteral(" was committed."))
         + after);
 }
