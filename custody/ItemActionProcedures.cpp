@@ -222,17 +222,16 @@ public:
         read(QStringLiteral(") u ORDER BY u.Part, u.Subject_Key COLLATE \"binary\", u.Subject_ID, u.Type_Key COLLATE "
                             "\"binary\", u.Item_Action_Type_ID, u.Item_Action_Date_Time DESC, u.Item_Action_ID DESC"));
         const std::vector<Entry> entries = this->read(read, QString::fromLatin1(subject.label));
-        std::vector<qint64> readOfPart(static_cast<size_t>(kTextEnds) + 1, 0);
+        bool metPage = false;
         for (const Entry& entry : entries) {
-            ++readOfPart[static_cast<size_t>(entry.part)];
+            metPage = metPage || (m_cap >= 0 && entry.place >= m_cap);
             if (entry.identity > 0)
                 add({ entry }, entry.part < judged ? wanted : std::function<bool(const QString&)>());
         }
         // A read that met its page of rows may have left rows that match out: the older actions of
         // a text judged on the whole, or the subjects after those it met.
-        for (const qint64 rows : readOfPart)
-            if (m_cap >= 0 && rows >= m_cap && !full())
-                m_more = true;
+        if (metPage && !full())
+            m_more = true;
     }
 
     Recordset result() const
@@ -259,6 +258,7 @@ private:
         qint64 identity = 0; // 0: a subject without an action the read asked for
         QString text;
         int part = 0;
+        qint64 place = 0; // the row's place in its part
     };
 
     bool full() const { return m_cap >= 0 && static_cast<qint64>(m_rows.size()) >= m_cap; }
@@ -298,7 +298,10 @@ private:
             { blank < 0 ? numberText : numberText.left(blank), numberText });
         const QString ofAction = QLatin1String(subject.ofAction);
         Statement read;
-        read(QStringLiteral("SELECT * FROM (SELECT %1 AS Part, ").arg(number));
+        // Of a part's rows without an action only the last of a full part is given: it tells that
+        // the part met its page of subjects.
+        read(QStringLiteral("SELECT * FROM (SELECT q.*, row_number() OVER () AS Place FROM (SELECT %1 AS Part, ")
+                 .arg(number));
         if (m_connection.engine() == Engine::PostgreSQL) {
             read(QStringLiteral(
                 "x.Item_Action_ID, CAST(s.%1 AS TEXT) AS Subject_Number, x.Past, x.Item_Action_Date_Time, %2 AS "
@@ -321,8 +324,10 @@ private:
             // No sort after the subjects' index: each subject's actions come in the order read.
             read(ofSubjects);
             read(QStringLiteral(" ORDER BY ") + subjectKey
-                    + QStringLiteral(", s.%1 LIMIT ?) p%2").arg(QLatin1String(subject.identity)).arg(number),
-                { rowsAsked() });
+                    + QStringLiteral(", s.%1 LIMIT ?) q) p%2 WHERE p%2.Item_Action_ID IS NOT NULL OR p%2.Place = ?")
+                          .arg(QLatin1String(subject.identity))
+                          .arg(number),
+                { rowsAsked(), rowsAsked() });
             return read;
         }
         read(QStringLiteral("a.Item_Action_ID, s.Subject_Number, CAST(t.Item_Action_Type_Name_Past AS TEXT) AS Past, "
@@ -344,9 +349,10 @@ private:
         read(ofNumber)(QStringLiteral(")"))(within);
         read(QStringLiteral(" LEFT JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID ORDER BY "
                             "s.Subject_Key, s.Subject_ID, Type_Key, t.Item_Action_Type_ID, a.Item_Action_Date_Time "
-                            "DESC, a.Item_Action_ID DESC LIMIT ?) p%1")
+                            "DESC, a.Item_Action_ID DESC LIMIT ?) q) p%1 WHERE p%1.Item_Action_ID IS NOT NULL OR "
+                            "p%1.Place = ?")
                  .arg(number),
-            { rowsAsked() });
+            { rowsAsked(), rowsAsked() });
         return read;
     }
 
@@ -360,7 +366,7 @@ private:
         for (int row = 0; row < actions.recordCount(); ++row) {
             Entry entry { actions.valueAt(row, 1).isNull() ? 0 : actions.valueAt(row, 1).toLongLong(),
                 label + actions.valueAt(row, 2).toString() + QStringLiteral(" - ") + actions.valueAt(row, 3).toString(),
-                actions.valueAt(row, 0).toInt() };
+                actions.valueAt(row, 0).toInt(), actions.fieldCount() > 5 ? actions.valueAt(row, 5).toLongLong() : 0 };
             if (const std::optional<QDateTime> moment = zDate::ToDate(actions.valueAt(row, 4)))
                 entry.text += QLatin1Char(' ') + zDate::FormatDate(*moment, QString());
             entries.push_back(std::move(entry));

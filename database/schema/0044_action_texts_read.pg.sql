@@ -7,12 +7,13 @@ DROP TRIGGER IF EXISTS item_action_types_action_texts ON Item_Action_Types;
 DROP FUNCTION IF EXISTS bramblecot_text_item_actions();
 DROP FUNCTION IF EXISTS bramblecot_write_action_texts(bigint[]);
 -- An action's row of Item_Action_Moments (0044_action_texts_read) is written with the action: its
--- subject's kind, its moment and its type's detail table. The type's row is read FOR SHARE: an
--- administrator's change of the type's detail table, under way, is waited for and read as
--- committed, and one that starts after waits for this unit, whose action its rewrite then sees;
--- either way no action keeps a detail table its type no longer names. A rename takes the same
--- lock for as long as its own unit, and rewrites nothing. The triggers run as the owner, who alone
--- writes the table, whoever changed the rows.
+-- subject's kind, its moment and its type's detail table. A change of a type's detail table
+-- rewrites its actions' rows; it first takes the table in a mode that waits for the units writing
+-- an action's row to end and holds off new ones until it commits (a clerk's statement that waited
+-- then reads the type as committed), so that no action keeps a detail table its type no longer
+-- names, and two such changes go one after the other. A rename of a type rewrites nothing and
+-- takes no such lock. The triggers run as the owner, who alone writes the table, whoever changed
+-- the rows.
 CREATE OR REPLACE FUNCTION bramblecot_item_action_moments() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $$
 BEGIN
@@ -21,11 +22,11 @@ BEGIN
         SELECT NEW.Item_Action_ID, t.Related_DB_Table_ID,
                CASE WHEN NEW.Item_ID IS NOT NULL THEN 1 WHEN NEW.Case_ID IS NOT NULL THEN 2 ELSE 3 END,
                NEW.Item_Action_Date_Time
-        FROM (SELECT Related_DB_Table_ID FROM Item_Action_Types WHERE Item_Action_Type_ID = NEW.Item_Action_Type_ID
-              FOR SHARE) t
+        FROM Item_Action_Types t WHERE t.Item_Action_Type_ID = NEW.Item_Action_Type_ID
         ON CONFLICT (Item_Action_ID) DO UPDATE SET Related_DB_Table_ID = EXCLUDED.Related_DB_Table_ID,
             Subject_Kind = EXCLUDED.Subject_Kind, Item_Action_Date_Time = EXCLUDED.Item_Action_Date_Time;
     ELSE
+        LOCK TABLE Item_Action_Moments IN SHARE ROW EXCLUSIVE MODE;
         UPDATE Item_Action_Moments m SET Related_DB_Table_ID = NEW.Related_DB_Table_ID
         FROM Item_Actions a
         WHERE a.Item_Action_Type_ID = NEW.Item_Action_Type_ID AND m.Item_Action_ID = a.Item_Action_ID;
