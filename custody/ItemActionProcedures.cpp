@@ -86,11 +86,13 @@ struct ActionSubject {
     const char* number;
     const char* ofAction; // the actions whose subject is the row s of the table (their kind first)
 };
+// A subject's other columns are only read, never ranged over: a "+" keeps SQLite from walking the
+// index of the items' actions for the hundreds of thousands whose item is none.
 constexpr ActionSubject kActionSubjects[] = {
     { "Item ", 1, "Items", "Item_ID", "Item_Number", "a.Item_ID = s.Item_ID" },
-    { "Case ", 2, "Cases", "Case_ID", "Case_Number", "a.Case_ID = s.Case_ID AND a.Item_ID IS NULL" },
+    { "Case ", 2, "Cases", "Case_ID", "Case_Number", "a.Case_ID = s.Case_ID AND +a.Item_ID IS NULL" },
     { "Batch ", 3, "Batches", "Batch_ID", "Batch_Number",
-        "a.Batch_ID = s.Batch_ID AND a.Item_ID IS NULL AND a.Case_ID IS NULL" },
+        "a.Batch_ID = s.Batch_ID AND +a.Item_ID IS NULL AND +a.Case_ID IS NULL" },
 };
 
 // The types whose details are in the list's table (the one parameter).
@@ -104,6 +106,9 @@ const QString kActionJoins
     = QStringLiteral("JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID "
                      "LEFT JOIN Items i ON i.Item_ID = a.Item_ID LEFT JOIN Cases c ON c.Case_ID = a.Case_ID "
                      "LEFT JOIN Batches b ON b.Batch_ID = a.Batch_ID ");
+
+// A type's name as its index (Item_Action_Types_Name_Key) orders it, of the alias given.
+const QString kTypeKey = QStringLiteral("FOLD(CAST(%1.Item_Action_Type_Name_Past AS TEXT)) COLLATE \"binary\"");
 
 // How many of a typed text's last blanks are tried as the end of an action's text before its date:
 // the date after it ("03/05/2024 2:07:00 PM", or "03/05/2024" at midnight) has at most two.
@@ -271,10 +276,10 @@ private:
     // them in; a subject without one gives a row without an action. The subjects are a range of
     // their number's index: from the text's number up to its first blank (a number that the
     // text's " - " follows starts so) to the end of the numbers that start with the whole text.
-    // On the server each subject's actions are read type by type, each type's at most a page
-    // through the index of the subject's actions, and come in that order, so that a page reads
-    // no more actions than it gives; the embedded engine's nested loop reads them as its plan has
-    // it, for a page of subjects.
+    // Each subject's actions are read type by type in the order of the types' names, each type's
+    // newest first through the index of the subject's actions, at most a page of them. On the
+    // server they come in that order with no sort above the subjects' index, so that a page reads
+    // no more actions than it gives; the embedded engine sorts the page's subjects' pages.
     Statement part(int number, const ActionSubject& subject, const QString& text, bool equal, const Statement& within)
     {
         const QString label = QString::fromLatin1(subject.label);
@@ -309,10 +314,10 @@ private:
                      .arg(QLatin1String(subject.number), subjectKey, QLatin1String(subject.identity)));
             read(QStringLiteral(" FROM %1 s LEFT JOIN LATERAL (SELECT a.Item_Action_ID, a.Item_Action_Date_Time, "
                                 "y.Past, y.Type_Key, y.Item_Action_Type_ID FROM (SELECT y.Item_Action_Type_ID, "
-                                "CAST(y.Item_Action_Type_Name_Past AS TEXT) AS Past, FOLD(CAST("
-                                "y.Item_Action_Type_Name_Past AS TEXT)) COLLATE \"binary\" AS Type_Key FROM "
-                                "Item_Action_Types y WHERE y.Related_DB_Table_ID = ")
+                                "CAST(y.Item_Action_Type_Name_Past AS TEXT) AS Past, ")
                         .arg(QLatin1String(subject.table))
+                    + kTypeKey.arg(QStringLiteral("y"))
+                    + QStringLiteral(" AS Type_Key FROM Item_Action_Types y WHERE y.Related_DB_Table_ID = ")
                     + kListTable,
                 { m_detailTable });
             read(ofText)(QStringLiteral(" ORDER BY 3, 1) y CROSS JOIN LATERAL (SELECT a.Item_Action_ID, "
@@ -330,26 +335,34 @@ private:
                 { rowsAsked(), rowsAsked() });
             return read;
         }
-        read(QStringLiteral("a.Item_Action_ID, s.Subject_Number, CAST(t.Item_Action_Type_Name_Past AS TEXT) AS Past, "
-                            "a.Item_Action_Date_Time, s.Subject_Key, s.Subject_ID, FOLD(CAST("
-                            "t.Item_Action_Type_Name_Past AS TEXT)) AS Type_Key, t.Item_Action_Type_ID FROM (SELECT "
-                            "s.%1 AS Subject_ID, CAST(s.%2 AS TEXT) AS Subject_Number, %3 AS Subject_Key")
-                 .arg(QLatin1String(subject.identity), QLatin1String(subject.number), subjectKey));
+        read(QStringLiteral("x.Item_Action_ID, s.Subject_Number, CAST(t.Item_Action_Type_Name_Past AS TEXT) AS Past, "
+                            "x.Item_Action_Date_Time, s.Subject_Key, s.Subject_ID, ")
+            + kTypeKey.arg(QStringLiteral("t"))
+            + QStringLiteral(
+                " AS Type_Key, t.Item_Action_Type_ID FROM (SELECT s.%1 AS Subject_ID, CAST(s.%2 AS TEXT) AS "
+                "Subject_Number, %3 AS Subject_Key")
+                  .arg(QLatin1String(subject.identity), QLatin1String(subject.number), subjectKey));
         read(QStringLiteral(" FROM %1 s").arg(QLatin1String(subject.table)))(ofSubjects);
-        read(QStringLiteral(" ORDER BY 3, 1 LIMIT ?) s LEFT JOIN Item_Actions a ON ")
+        // Each subject's actions, at most a page, type by type through the index of the types'
+        // names and each type's newest first through the subject's index: no sort of a batch's
+        // ten thousand actions.
+        read(QStringLiteral(" ORDER BY 3, 1 LIMIT ?) s LEFT JOIN Item_Actions x ON x.Item_Action_ID IN (SELECT "
+                            "a.Item_Action_ID FROM Item_Action_Types y JOIN Item_Actions a ON ")
                 + QString(ofAction).replace(
                     QStringLiteral("s.%1").arg(QLatin1String(subject.identity)), QStringLiteral("s.Subject_ID"))
-                + QStringLiteral(" AND a.Item_Action_Type_ID IN (SELECT y.Item_Action_Type_ID FROM Item_Action_Types "
-                                 "y WHERE y.Related_DB_Table_ID = ")
+                + QStringLiteral(" AND a.Item_Action_Type_ID = y.Item_Action_Type_ID WHERE y.Related_DB_Table_ID = ")
                 + kListTable,
             { rowsAsked(), m_detailTable });
         Statement ofNumber = ofText;
         ofNumber.sql.replace(QStringLiteral("CAST(s.%1 AS TEXT)").arg(QLatin1String(subject.number)),
             QStringLiteral("s.Subject_Number"));
-        read(ofNumber)(QStringLiteral(")"))(within);
-        read(QStringLiteral(" LEFT JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID ORDER BY "
-                            "s.Subject_Key, s.Subject_ID, Type_Key, t.Item_Action_Type_ID, a.Item_Action_Date_Time "
-                            "DESC, a.Item_Action_ID DESC LIMIT ?) q) p%1 WHERE p%1.Item_Action_ID IS NOT NULL OR "
+        read(ofNumber)(within)(QStringLiteral(" ORDER BY ") + kTypeKey.arg(QStringLiteral("y"))
+                + QStringLiteral(
+                    ", y.Item_Action_Type_ID, a.Item_Action_Date_Time DESC, a.Item_Action_ID DESC LIMIT ?)"),
+            { rowsAsked() });
+        read(QStringLiteral(" LEFT JOIN Item_Action_Types t ON t.Item_Action_Type_ID = x.Item_Action_Type_ID ORDER BY "
+                            "s.Subject_Key, s.Subject_ID, Type_Key, t.Item_Action_Type_ID, x.Item_Action_Date_Time "
+                            "DESC, x.Item_Action_ID DESC LIMIT ?) q) p%1 WHERE p%1.Item_Action_ID IS NOT NULL OR "
                             "p%1.Place = ?")
                  .arg(number),
             { rowsAsked(), rowsAsked() });

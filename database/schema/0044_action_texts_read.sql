@@ -7,6 +7,12 @@
 -- kept for them goes; a room below never made it.
 DROP VIEW IF EXISTS Item_Action_Text_Rows;
 DROP TABLE IF EXISTS Item_Action_Texts;
+-- A typed start lists each subject's actions type by type in the order of the types' names, each
+-- type's newest first through the index of the subject's actions (Item_Actions_Item_Type_Time and
+-- its siblings): the types of a list in that order, so that a subject's page is read without a
+-- sort of all its actions (a batch has ten thousand).
+CREATE INDEX Item_Action_Types_Name_Key ON Item_Action_Types (Related_DB_Table_ID,
+    (FOLD(CAST(Item_Action_Type_Name_Past AS TEXT))) COLLATE "binary", Item_Action_Type_ID);
 -- Nothing typed, or a subject's word alone ("Item"): the newest actions of the types that keep
 -- their details in the list's table, of every subject or of one kind (1 an item, 2 a case, 3 a
 -- batch). No index of Item_Actions orders them so whatever the types of a kind, so this table holds
