@@ -86,13 +86,11 @@ struct ActionSubject {
     const char* number;
     const char* ofAction; // the actions whose subject is the row s of the table (their kind first)
 };
-// A subject's other columns are only read, never ranged over: a "+" keeps SQLite from walking the
-// index of the items' actions for the hundreds of thousands whose item is none.
 constexpr ActionSubject kActionSubjects[] = {
     { "Item ", 1, "Items", "Item_ID", "Item_Number", "a.Item_ID = s.Item_ID" },
-    { "Case ", 2, "Cases", "Case_ID", "Case_Number", "a.Case_ID = s.Case_ID AND +a.Item_ID IS NULL" },
+    { "Case ", 2, "Cases", "Case_ID", "Case_Number", "a.Case_ID = s.Case_ID AND a.Item_ID IS NULL" },
     { "Batch ", 3, "Batches", "Batch_ID", "Batch_Number",
-        "a.Batch_ID = s.Batch_ID AND +a.Item_ID IS NULL AND +a.Case_ID IS NULL" },
+        "a.Batch_ID = s.Batch_ID AND a.Item_ID IS NULL AND a.Case_ID IS NULL" },
 };
 
 // The types whose details are in the list's table (the one parameter).
@@ -348,8 +346,13 @@ private:
         // ten thousand actions.
         read(QStringLiteral(" ORDER BY 3, 1 LIMIT ?) s LEFT JOIN Item_Actions x ON x.Item_Action_ID IN (SELECT "
                             "a.Item_Action_ID FROM Item_Action_Types y JOIN Item_Actions a ON ")
-                + QString(ofAction).replace(
-                    QStringLiteral("s.%1").arg(QLatin1String(subject.identity)), QStringLiteral("s.Subject_ID"))
+                // The subject's other columns are only judged, never ranged over: a "+" keeps SQLite
+                // from walking the index of the items' actions for the hundreds of thousands whose item
+                // is none (the server's planner, which knows how many are none, needs no such word).
+                + QString(ofAction)
+                      .replace(
+                          QStringLiteral("s.%1").arg(QLatin1String(subject.identity)), QStringLiteral("s.Subject_ID"))
+                      .replace(QStringLiteral("AND a."), QStringLiteral("AND +a."))
                 + QStringLiteral(" AND a.Item_Action_Type_ID = y.Item_Action_Type_ID WHERE y.Related_DB_Table_ID = ")
                 + kListTable,
             { rowsAsked(), m_detailTable });
