@@ -1,3 +1,6 @@
+-- An action's removal takes its row with it.
+ALTER TABLE Item_Action_Moments ADD FOREIGN KEY (Item_Action_ID) REFERENCES Item_Actions (Item_Action_ID)
+    ON DELETE CASCADE;
 -- The triggers and functions that kept the actions' texts (0043_action_texts) go with them.
 DROP TRIGGER IF EXISTS item_actions_texts ON Item_Actions;
 DROP TRIGGER IF EXISTS items_action_texts ON Items;

@@ -21,18 +21,22 @@ CREATE INDEX Item_Action_Types_Name_Key ON Item_Action_Types (Related_DB_Table_I
 -- .sqlite.sql); only a change of a type's detail table rewrites the rows of that type's actions,
 -- as it moves them from one list to another. Nobody but the owner writes the table, and as it is
 -- no record of the room's the change log keeps nothing of it.
+-- Its indexes are made after its rows, and its key to the actions after them on the server
+-- (0044_action_texts_read.pg.sql; on the embedded engine a trigger takes an action's row with it):
+-- a room's three million actions took 14 s so on the server at L, on a loaded machine, where a
+-- check and two indexes kept row by row took 42 s.
 CREATE TABLE Item_Action_Moments (
-    Item_Action_ID INTEGER PRIMARY KEY REFERENCES Item_Actions (Item_Action_ID) ON DELETE CASCADE,
+    Item_Action_ID INTEGER PRIMARY KEY,
     Related_DB_Table_ID INTEGER,
     Subject_Kind INTEGER NOT NULL,
     Item_Action_Date_Time {DATETIME} NOT NULL
 );
-CREATE INDEX Item_Action_Moments_Newest ON Item_Action_Moments (Related_DB_Table_ID, Item_Action_Date_Time,
-    Item_Action_ID);
-CREATE INDEX Item_Action_Moments_Kind_Newest ON Item_Action_Moments (Related_DB_Table_ID, Subject_Kind,
-    Item_Action_Date_Time, Item_Action_ID);
 INSERT INTO Item_Action_Moments (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, Item_Action_Date_Time)
 SELECT a.Item_Action_ID, t.Related_DB_Table_ID,
        CASE WHEN a.Item_ID IS NOT NULL THEN 1 WHEN a.Case_ID IS NOT NULL THEN 2 ELSE 3 END, a.Item_Action_Date_Time
 FROM Item_Actions a
 JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID;
+CREATE INDEX Item_Action_Moments_Newest ON Item_Action_Moments (Related_DB_Table_ID, Item_Action_Date_Time,
+    Item_Action_ID);
+CREATE INDEX Item_Action_Moments_Kind_Newest ON Item_Action_Moments (Related_DB_Table_ID, Subject_Kind,
+    Item_Action_Date_Time, Item_Action_ID);
