@@ -219,7 +219,7 @@ public:
             return;
         Statement read;
         read(QStringLiteral(
-            "SELECT u.Part, u.Item_Action_ID, u.Subject_Number, u.Past, u.Item_Action_Date_Time FROM ("));
+            "SELECT u.Part, u.Item_Action_ID, u.Subject_Number, u.Past, u.Item_Action_Date_Time, u.Place FROM ("));
         for (size_t at = 0; at < parts.size(); ++at)
             read(at == 0 ? QString() : QStringLiteral(" UNION ALL "))(parts[at]);
         read(QStringLiteral(") u ORDER BY u.Part, u.Subject_Key COLLATE \"binary\", u.Subject_ID, u.Type_Key COLLATE "

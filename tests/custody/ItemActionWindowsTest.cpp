@@ -486,6 +486,37 @@ TEST_P(ItemActionWindows, ATypeRenamedWhileAClerkSavesAnActionOfItListsTheAction
     }
 }
 
+// A typed start reads a page of subjects at most: subjects without an action of the list's types
+// take rows of the page, and where they fill it the list ends with the row that says more may
+// follow (no identity), never with a read of every subject that shares the start.
+TEST_P(ItemActionWindows, SubjectsWithoutActionsTakeThePageAndSayMoreMayFollow)
+{
+    const int newer = action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-04-01 08:00:00"));
+    const int older = action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
+    // Numbers before "I-1" in the numbers' order, with no action.
+    InsertItem(caseId, QStringLiteral("I-01"));
+    InsertItem(caseId, QStringLiteral("I-02"));
+    const struct {
+        int page;
+        QList<int> listed; // 0: the row that says more may follow
+    } pages[] = {
+        { 2, { 0 } },
+        { 3, { newer, 0 } },
+        { 4, { newer, older, 0 } },
+        { 10, { newer, older } },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        const Recordset rows = DBConnection()->execute(
+            QStringLiteral("EXEC usp_Evd_DropDown_Item_Actions_Locations @Starts_With = 'Item I-', @Page_Rows = %1")
+                .arg(page.page));
+        QList<int> listed;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            listed << rows.valueAt(row, 0).toInt();
+        EXPECT_EQ(listed, page.listed);
+    }
+}
+
 // The action pickers find what the clerk types through the subjects' numbers: the start of "Item",
 // "Case" or "Batch", then the start of the number, then the type and moment of one action.
 TEST_P(ItemActionWindows, ActionPickersFindTheActionsATypedStartNames)
