@@ -67,9 +67,15 @@ int SchemaVersion(DatabaseConnection& connection)
 bool IsUnloggedTable(const QString& table)
 {
     static const QStringList unlogged = {
-        QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"), QStringLiteral("DB_Logins"),
-        QStringLiteral("DB_User_Settings"), QStringLiteral("DB_Form_Sizes"), QStringLiteral("DB_Column_Widths"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Moments"),
+        QStringLiteral("DB_Change_Log"),
+        QStringLiteral("DB_Schema_Version"),
+        QStringLiteral("DB_Logins"),
+        QStringLiteral("DB_User_Settings"),
+        QStringLiteral("DB_Form_Sizes"),
+        QStringLiteral("DB_Column_Widths"),
+        QStringLiteral("DB_Table_Rights"),
+        QStringLiteral("Employee_Names"),
+        QStringLiteral("Item_Action_Moments"),
         QStringLiteral("Location_Full_Names"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
