@@ -75,7 +75,7 @@ bool IsUnloggedTable(const QString& table)
         QStringLiteral("DB_Column_Widths"),
         QStringLiteral("DB_Table_Rights"),
         QStringLiteral("Employee_Names"),
-        QStringLiteral("Item_Action_Texts"),
+        QStringLiteral("Item_Action_Moments"),
         QStringLiteral("Location_Full_Names"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
@@ -168,7 +168,7 @@ TableGuard guardOf(const QString& table)
         { QStringLiteral("db_column_widths"), { QStringLiteral("DB_Width_Twips") } },
     };
     static const QStringList readOnly = { QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Texts"),
+        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Moments"),
         QStringLiteral("Location_Full_Names") };
     if (table.compare(QLatin1String("DB_Users"), Qt::CaseInsensitive) == 0) {
         // A user's own record: the names and defaults of the user-options window. The log-in, the

@@ -80,35 +80,75 @@ Recordset insertItemAction(DatabaseConnection& connection, const std::vector<QVa
 // A subject of an item action as its list names it: "Item I-0000042", "Case 2024-17", "Batch B-3".
 struct ActionSubject {
     const char* label; // the word before the number, with the blank after it
-    int kind; // the subject's kind in Item_Action_Texts
+    int kind; // the subject's kind in Item_Action_Moments
+    const char* table;
+    const char* identity;
+    const char* number;
+    const char* ofAction; // the actions whose subject is the row s of the table (their kind first)
 };
-constexpr ActionSubject kActionSubjects[] = { { "Item ", 1 }, { "Case ", 2 }, { "Batch ", 3 } };
+constexpr ActionSubject kActionSubjects[] = {
+    { "Item ", 1, "Items", "Item_ID", "Item_Number", "a.Item_ID = s.Item_ID" },
+    { "Case ", 2, "Cases", "Case_ID", "Case_Number", "a.Case_ID = s.Case_ID AND a.Item_ID IS NULL" },
+    { "Batch ", 3, "Batches", "Batch_ID", "Batch_Number",
+        "a.Batch_ID = s.Batch_ID AND a.Item_ID IS NULL AND a.Case_ID IS NULL" },
+};
 
-// The columns every read of the list gives, and the actions of the types that keep their details in
-// the list's table (the one parameter of kOfTable).
-const QString kColumns
-    = QStringLiteral("x.Item_Action_ID, x.Action_Text, x.Text_Key, x.Item_Action_Date_Time FROM Item_Action_Texts x ");
-const QString kOfTable = QStringLiteral("x.Related_DB_Table_ID = (SELECT d.DB_Table_ID FROM DB_Tables d WHERE "
-                                        "lower(d.DB_Table_Name) = ?)");
-const QString kNewestFirst = QStringLiteral("x.Item_Action_Date_Time DESC, x.Item_Action_ID DESC");
-const QString kByText = QStringLiteral("x.Text_Key COLLATE \"binary\", ") + kNewestFirst;
+// The types whose details are in the list's table (the one parameter).
+const QString kListTable = QStringLiteral("(SELECT d.DB_Table_ID FROM DB_Tables d WHERE lower(d.DB_Table_Name) = ?)");
+// An action's subject and type, read with it: "Item I-0000042" and "Stored", and its moment; and
+// the rows they are read from, beside the action a.
+const QString kActionValues = QStringLiteral(
+    "COALESCE('Item ' || CAST(i.Item_Number AS TEXT), 'Case ' || CAST(c.Case_Number AS TEXT), 'Batch ' || "
+    "CAST(b.Batch_Number AS TEXT), ''), CAST(t.Item_Action_Type_Name_Past AS TEXT), a.Item_Action_Date_Time ");
+const QString kActionJoins
+    = QStringLiteral("JOIN Item_Action_Types t ON t.Item_Action_Type_ID = a.Item_Action_Type_ID "
+                     "LEFT JOIN Items i ON i.Item_ID = a.Item_ID LEFT JOIN Cases c ON c.Case_ID = a.Case_ID "
+                     "LEFT JOIN Batches b ON b.Batch_ID = a.Batch_ID ");
+
+// A type's name as its index (Item_Action_Types_Name_Key) orders it, of the alias given.
+const QString kTypeKey = QStringLiteral("FOLD(CAST(%1.Item_Action_Type_Name_Past AS TEXT)) COLLATE \"binary\"");
 
 // How many of a typed text's last blanks are tried as the end of an action's text before its date:
 // the date after it ("03/05/2024 2:07:00 PM", or "03/05/2024" at midnight) has at most two.
 constexpr int kTextEnds = 3;
 
+// A statement written a piece at a time, each piece with the values of its parameters, so that the
+// values follow the text's order whatever the engine's form puts first.
+struct Statement {
+    QString sql;
+    std::vector<QVariant> values;
+    Statement& operator()(const QString& piece, std::initializer_list<QVariant> given = {})
+    {
+        sql += piece;
+        values.insert(values.end(), given.begin(), given.end());
+        return *this;
+    }
+    Statement& operator()(const Statement& piece)
+    {
+        sql += piece.sql;
+        values.insert(values.end(), piece.values.begin(), piece.values.end());
+        return *this;
+    }
+};
+
 // The list of the item actions whose type keeps its details in one table, read a page at a time as
-// every list of a room's records (the parameters of usp_Evd_DropDown_Cases), in one statement over
-// the actions' texts (Item_Action_Texts), whatever the types and however many subjects share the
-// start typed:
+// every list of a room's records (the parameters of usp_Evd_DropDown_Cases), in one statement,
+// whatever the types and however many subjects share the start typed. What an action's text shows
+// of other rows (its subject's number, its type's name) is read with the page, so that no rename
+// or renumbering rewrites actions:
 // - nothing typed, or the start of a subject's word ("I", "Item"): the newest actions, of every
-//   subject or of that kind;
-// - anything longer ("Item I-00", "Item I-0000042 - Sto"): the actions whose text starts so, in the
-//   order of their texts, each text's newest first;
-// - a text running on past an action's text into its date ("Item I-0000042 - Stored 03/0"): that
-//   text's actions newest first, judged on their whole text; a whole date and time looks the
-//   action up by it.
-// Where a read judged on the text stopped before the page filled, the list ends with a row without
+//   subject or of that kind, a range of an index of the actions' own values (Item_Action_Moments);
+// - anything longer ("Item I-00", "Item I-0000042 - Sto"): the subjects whose number the text
+//   starts with, or starts (the number may run on into the text's " - "), in the order of their
+//   numbers through their own index; each one's actions of the list's types whose text starts so,
+//   type by type in the order of the types' names, each type's newest first through the index of
+//   the subject's actions;
+// - a text running on past an action's text into its date ("Item I-0000042 - Stored 03/0"): the
+//   actions whose text before the date is the text up to one of its last blanks, read the same way
+//   and judged on their whole text; a whole date and time looks the action up by it.
+// Equal texts of two subjects (numbers alike but for their letters' case) are listed subject by
+// subject. A subject without such actions takes a row of the read, so a read meets a page of
+// subjects at most; where a read stopped before the page filled, the list ends with a row without
 // identity, which tells the picker that more rows may match than it shows.
 class ActionList {
 public:
@@ -121,78 +161,80 @@ public:
 
     void identity(const QVariant& identity, const std::function<bool(const QString&)>& wanted)
     {
-        add(read(QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE x.Item_Action_ID = ? AND ") + kOfTable,
-                { identity, m_detailTable }),
-            wanted);
+        Statement read;
+        read(QStringLiteral("SELECT 0, a.Item_Action_ID, ") + kActionValues + QStringLiteral("FROM Item_Actions a ")
+                + kActionJoins + QStringLiteral("WHERE a.Item_Action_ID = ? AND t.Related_DB_Table_ID = ") + kListTable,
+            { identity, m_detailTable });
+        add(this->read(read, QString()), wanted);
     }
 
     // The newest actions, on every subject (no kind) or on those of one kind.
     void newest(std::optional<int> kind)
     {
-        QString sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE ") + kOfTable;
-        std::vector<QVariant> values { m_detailTable };
-        if (kind) {
-            sql += QStringLiteral(" AND x.Subject_Kind = ?");
-            values.push_back(*kind);
-        }
-        values.push_back(rowsAsked());
-        add(read(sql + QStringLiteral(" ORDER BY ") + kNewestFirst + QStringLiteral(" LIMIT ?"), values), {});
+        Statement read;
+        read(QStringLiteral("SELECT 0, m.Item_Action_ID, ") + kActionValues
+                + QStringLiteral("FROM (SELECT x.Item_Action_ID, x.Item_Action_Date_Time FROM Item_Action_Moments x "
+                                 "WHERE x.Related_DB_Table_ID = ")
+                + kListTable,
+            { m_detailTable });
+        if (kind)
+            read(QStringLiteral(" AND x.Subject_Kind = ?"), { *kind });
+        read(QStringLiteral(" ORDER BY x.Item_Action_Date_Time DESC, x.Item_Action_ID DESC LIMIT ?) m "
+                            "JOIN Item_Actions a ON a.Item_Action_ID = m.Item_Action_ID ")
+                + kActionJoins + QStringLiteral("ORDER BY m.Item_Action_Date_Time DESC, m.Item_Action_ID DESC"),
+            { rowsAsked() });
+        add(this->read(read, QString()), {});
     }
 
-    // The actions whose whole text starts with the typed one (or, whole, is it): those whose text
-    // before the date the typed one runs past, then those whose text starts with it.
-    void starting(const QString& typed, const std::function<bool(const QString&)>& wanted, bool whole)
+    // The actions of the subject's kind whose whole text starts with the typed one (or, whole, is
+    // it): those whose text before the date the typed one runs past, then those whose text starts
+    // with it.
+    void starting(const ActionSubject& subject, const QString& typed, const std::function<bool(const QString&)>& wanted,
+        bool whole)
     {
-        QStringList parts;
-        std::vector<QVariant> values;
-        int judged = 0; // the parts before the last, whose rows are judged on their whole text
+        std::vector<Statement> parts;
         int tried = 0;
         for (qsizetype at = typed.lastIndexOf(QLatin1Char(' ')); at > 0 && tried < kTextEnds;
              at = typed.lastIndexOf(QLatin1Char(' '), at - 1), ++tried) {
             const QString text = typed.left(at);
             // Every action's text holds the " - " between its subject and its type.
-            if (!text.contains(QLatin1String(" - ")))
+            if (!text.contains(QLatin1String(" - ")) || text.size() < static_cast<qsizetype>(qstrlen(subject.label)))
                 continue;
-            QString condition = QStringLiteral("x.Text_Key COLLATE \"binary\" = FOLD(?)");
-            std::vector<QVariant> own { text };
+            Statement within;
             if (whole) {
                 // A whole date and time names the action of that second, whatever fraction was stored.
-                const std::optional<QDateTime> moment = zDate::ToDate(typed.mid(at + 1));
-                if (!moment || !moment->isValid())
+                const std::optional<QDateTime> second = zDate::ToDate(typed.mid(at + 1));
+                if (!second || !second->isValid())
                     continue;
-                condition += QStringLiteral(" AND x.Item_Action_Date_Time >= ? AND x.Item_Action_Date_Time < ?");
-                own.push_back(moment->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-                own.push_back(moment->addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                within(QStringLiteral(" AND a.Item_Action_Date_Time >= ? AND a.Item_Action_Date_Time < ?"),
+                    { second->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                        second->addSecs(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) });
             }
-            parts << part(judged++, condition, kNewestFirst);
-            values.push_back(m_detailTable);
-            values.insert(values.end(), own.begin(), own.end());
-            values.push_back(rowsAsked());
+            parts.push_back(part(static_cast<int>(parts.size()), subject, text, true, within));
         }
-        if (!whole) {
-            parts << part(kTextEnds,
-                QStringLiteral("x.Text_Key COLLATE \"binary\" >= FOLD(?) AND x.Text_Key COLLATE \"binary\" < "
-                               "PREFIX_END(FOLD(?))"),
-                kByText);
-            values.insert(values.end(), { m_detailTable, typed, typed, rowsAsked() });
-        }
-        if (parts.isEmpty())
+        const int judged = static_cast<int>(parts.size());
+        if (!whole)
+            parts.push_back(part(kTextEnds, subject, typed, false, {}));
+        if (parts.empty())
             return;
-        const std::vector<Entry> entries = read(
-            QStringLiteral("SELECT u.Item_Action_ID, u.Action_Text, u.Text_Key, u.Item_Action_Date_Time, u.Part FROM (")
-                + parts.join(QStringLiteral(" UNION ALL "))
-                + QStringLiteral(") u ORDER BY u.Part, u.Text_Key COLLATE \"binary\", u.Item_Action_Date_Time DESC, "
-                                 "u.Item_Action_ID DESC"),
-            values);
-        std::vector<qint64> readOfPart(static_cast<size_t>(kTextEnds) + 1, 0);
-        for (const Entry& entry : entries)
-            ++readOfPart[static_cast<size_t>(entry.part)];
-        for (const Entry& entry : entries)
-            add({ entry }, entry.part < kTextEnds ? wanted : std::function<bool(const QString&)>());
-        // Judged on their text, the newest a page holds may leave older ones that match out.
-        for (int judgedPart = 0; judgedPart < kTextEnds; ++judgedPart)
-            if (m_cap >= 0 && readOfPart[static_cast<size_t>(judgedPart)] >= m_cap && !full())
-                m_more = true;
+        Statement read;
+        read(QStringLiteral(
+            "SELECT u.Part, u.Item_Action_ID, u.Subject_Number, u.Past, u.Item_Action_Date_Time, u.Place FROM ("));
+        for (size_t at = 0; at < parts.size(); ++at)
+            read(at == 0 ? QString() : QStringLiteral(" UNION ALL "))(parts[at]);
+        read(QStringLiteral(") u ORDER BY u.Part, u.Subject_Key COLLATE \"binary\", u.Subject_ID, u.Type_Key COLLATE "
+                            "\"binary\", u.Item_Action_Type_ID, u.Item_Action_Date_Time DESC, u.Item_Action_ID DESC"));
+        const std::vector<Entry> entries = this->read(read, QString::fromLatin1(subject.label));
+        bool metPage = false;
+        for (const Entry& entry : entries) {
+            metPage = metPage || (m_cap >= 0 && entry.place >= m_cap);
+            if (entry.identity > 0)
+                add({ entry }, entry.part < judged ? wanted : std::function<bool(const QString&)>());
+        }
+        // A read that met its page of rows may have left rows that match out: the older actions of
+        // a text judged on the whole, or the subjects after those it met.
+        if (metPage && !full())
+            m_more = true;
     }
 
     Recordset result() const
@@ -216,35 +258,132 @@ public:
 
 private:
     struct Entry {
-        qint64 identity = 0;
+        qint64 identity = 0; // 0: a subject without an action the read asked for
         QString text;
         int part = 0;
+        qint64 place = 0; // the row's place in its part
     };
 
     bool full() const { return m_cap >= 0 && static_cast<qint64>(m_rows.size()) >= m_cap; }
     // The most rows a read is asked for: the page, or every row.
     qint64 rowsAsked() const { return m_cap < 0 ? std::numeric_limits<qint32>::max() : m_cap; }
 
-    // One part of a read of several: the actions of the list's table the condition names, in the
-    // order given, at most the page of them, numbered so the whole read keeps the parts' order.
-    static QString part(int number, const QString& condition, const QString& order)
+    // One part of a read of several, numbered so the whole read keeps the parts' order: the
+    // subject's actions of the list's types whose text starts with `text` (`equal`: is it), at most
+    // the page of them, each with its subject's and type's keys, the order the whole read sorts
+    // them in; a subject without one gives a row without an action. The subjects are a range of
+    // their number's index: from the text's number up to its first blank (a number that the
+    // text's " - " follows starts so) to the end of the numbers that start with the whole text.
+    // Each subject's actions are read type by type in the order of the types' names, each type's
+    // newest first through the index of the subject's actions, at most a page of them. On the
+    // server they come in that order with no sort above the subjects' index, so that a page reads
+    // no more actions than it gives; the embedded engine sorts the page's subjects' pages.
+    Statement part(int number, const ActionSubject& subject, const QString& text, bool equal, const Statement& within)
     {
-        return QStringLiteral("SELECT * FROM (SELECT %1 AS Part, ").arg(number) + kColumns + QStringLiteral("WHERE ")
-            + kOfTable + QStringLiteral(" AND ") + condition + QStringLiteral(" ORDER BY ") + order
-            + QStringLiteral(" LIMIT ?) p%1").arg(number);
+        const QString label = QString::fromLatin1(subject.label);
+        const QString numberText = text.mid(label.size());
+        const qsizetype blank = numberText.indexOf(QLatin1Char(' '));
+        const QString subjectKey
+            = QStringLiteral("FOLD(CAST(s.%1 AS TEXT)) COLLATE \"binary\"").arg(QLatin1String(subject.number));
+        Statement ofText; // the text of y, a type, and the subject s, against the typed one
+        const QString key = QStringLiteral("FOLD(? || CAST(s.%1 AS TEXT) || ' - ' || CAST(y.Item_Action_Type_Name_Past "
+                                           "AS TEXT)) COLLATE \"binary\"")
+                                .arg(QLatin1String(subject.number));
+        if (equal)
+            ofText(QStringLiteral(" AND ") + key + QStringLiteral(" = FOLD(?)"), { label, text });
+        else
+            ofText(QStringLiteral(" AND ") + key + QStringLiteral(" >= FOLD(?) AND ") + key
+                    + QStringLiteral(" < PREFIX_END(FOLD(?))"),
+                { label, text, label, text });
+        Statement ofSubjects;
+        ofSubjects(QStringLiteral(" WHERE ") + subjectKey + QStringLiteral(" >= FOLD(?) AND ") + subjectKey
+                + QStringLiteral(" < PREFIX_END(FOLD(?))"),
+            { blank < 0 ? numberText : numberText.left(blank), numberText });
+        const QString ofAction = QLatin1String(subject.ofAction);
+        Statement read;
+        // Of a part's rows without an action only the last of a full part is given: it tells that
+        // the part met its page of subjects.
+        read(QStringLiteral("SELECT * FROM (SELECT q.*, row_number() OVER () AS Place FROM (SELECT %1 AS Part, ")
+                 .arg(number));
+        if (m_connection.engine() == Engine::PostgreSQL) {
+            read(QStringLiteral(
+                "x.Item_Action_ID, CAST(s.%1 AS TEXT) AS Subject_Number, x.Past, x.Item_Action_Date_Time, %2 AS "
+                "Subject_Key, s.%3 AS Subject_ID, x.Type_Key, x.Item_Action_Type_ID")
+                     .arg(QLatin1String(subject.number), subjectKey, QLatin1String(subject.identity)));
+            read(QStringLiteral(" FROM %1 s LEFT JOIN LATERAL (SELECT a.Item_Action_ID, a.Item_Action_Date_Time, "
+                                "y.Past, y.Type_Key, y.Item_Action_Type_ID FROM (SELECT y.Item_Action_Type_ID, "
+                                "CAST(y.Item_Action_Type_Name_Past AS TEXT) AS Past, ")
+                        .arg(QLatin1String(subject.table))
+                    + kTypeKey.arg(QStringLiteral("y"))
+                    + QStringLiteral(" AS Type_Key FROM Item_Action_Types y WHERE y.Related_DB_Table_ID = ")
+                    + kListTable,
+                { m_detailTable });
+            read(ofText)(QStringLiteral(" ORDER BY 3, 1) y CROSS JOIN LATERAL (SELECT a.Item_Action_ID, "
+                                        "a.Item_Action_Date_Time FROM Item_Actions a WHERE ")
+                + ofAction + QStringLiteral(" AND a.Item_Action_Type_ID = y.Item_Action_Type_ID"));
+            read(within)(QStringLiteral(" ORDER BY a.Item_Action_Date_Time DESC, a.Item_Action_ID DESC LIMIT ?) a "
+                                        "ORDER BY y.Type_Key, y.Item_Action_Type_ID LIMIT ?) x ON TRUE"),
+                { rowsAsked(), rowsAsked() });
+            // No sort after the subjects' index: each subject's actions come in the order read.
+            read(ofSubjects);
+            read(QStringLiteral(" ORDER BY ") + subjectKey
+                    + QStringLiteral(", s.%1 LIMIT ?) q) p%2 WHERE p%2.Item_Action_ID IS NOT NULL OR p%2.Place = ?")
+                          .arg(QLatin1String(subject.identity))
+                          .arg(number),
+                { rowsAsked(), rowsAsked() });
+            return read;
+        }
+        read(QStringLiteral("x.Item_Action_ID, s.Subject_Number, CAST(t.Item_Action_Type_Name_Past AS TEXT) AS Past, "
+                            "x.Item_Action_Date_Time, s.Subject_Key, s.Subject_ID, ")
+            + kTypeKey.arg(QStringLiteral("t"))
+            + QStringLiteral(
+                " AS Type_Key, t.Item_Action_Type_ID FROM (SELECT s.%1 AS Subject_ID, CAST(s.%2 AS TEXT) AS "
+                "Subject_Number, %3 AS Subject_Key")
+                  .arg(QLatin1String(subject.identity), QLatin1String(subject.number), subjectKey));
+        read(QStringLiteral(" FROM %1 s").arg(QLatin1String(subject.table)))(ofSubjects);
+        // Each subject's actions, at most a page, type by type through the index of the types'
+        // names and each type's newest first through the subject's index: no sort of a batch's
+        // ten thousand actions.
+        read(QStringLiteral(" ORDER BY 3, 1 LIMIT ?) s LEFT JOIN Item_Actions x ON x.Item_Action_ID IN (SELECT "
+                            "a.Item_Action_ID FROM Item_Action_Types y JOIN Item_Actions a ON ")
+                // The subject's other columns are only judged, never ranged over: a "+" keeps SQLite
+                // from walking the index of the items' actions for the hundreds of thousands whose item
+                // is none (the server's planner, which knows how many are none, needs no such word).
+                + QString(ofAction)
+                      .replace(
+                          QStringLiteral("s.%1").arg(QLatin1String(subject.identity)), QStringLiteral("s.Subject_ID"))
+                      .replace(QStringLiteral("AND a."), QStringLiteral("AND +a."))
+                + QStringLiteral(" AND a.Item_Action_Type_ID = y.Item_Action_Type_ID WHERE y.Related_DB_Table_ID = ")
+                + kListTable,
+            { rowsAsked(), m_detailTable });
+        Statement ofNumber = ofText;
+        ofNumber.sql.replace(QStringLiteral("CAST(s.%1 AS TEXT)").arg(QLatin1String(subject.number)),
+            QStringLiteral("s.Subject_Number"));
+        read(ofNumber)(within)(QStringLiteral(" ORDER BY ") + kTypeKey.arg(QStringLiteral("y"))
+                + QStringLiteral(
+                    ", y.Item_Action_Type_ID, a.Item_Action_Date_Time DESC, a.Item_Action_ID DESC LIMIT ?)"),
+            { rowsAsked() });
+        read(QStringLiteral(" LEFT JOIN Item_Action_Types t ON t.Item_Action_Type_ID = x.Item_Action_Type_ID ORDER BY "
+                            "s.Subject_Key, s.Subject_ID, Type_Key, t.Item_Action_Type_ID, x.Item_Action_Date_Time "
+                            "DESC, x.Item_Action_ID DESC LIMIT ?) q) p%1 WHERE p%1.Item_Action_ID IS NOT NULL OR "
+                            "p%1.Place = ?")
+                 .arg(number),
+            { rowsAsked(), rowsAsked() });
+        return read;
     }
 
-    // The rows of a read, each with its list text: the action's own and its moment in the general
-    // date form that the date fields and grids show, whatever text the engine gives it.
-    std::vector<Entry> read(const QString& sql, const std::vector<QVariant>& values)
+    // The rows of a read, each with its list text: the subject (`label` before the number read, if
+    // given), " - ", the type, and the action's moment in the general date form that the date
+    // fields and grids show, whatever text the engine gives it.
+    std::vector<Entry> read(const Statement& statement, const QString& label)
     {
-        const Recordset actions = m_connection.executePrepared(sql, values);
-        const bool parts = actions.fieldCount() > 4;
+        const Recordset actions = m_connection.executePrepared(statement.sql, statement.values);
         std::vector<Entry> entries;
         for (int row = 0; row < actions.recordCount(); ++row) {
-            Entry entry { actions.valueAt(row, 0).toLongLong(), actions.valueAt(row, 1).toString(),
-                parts ? actions.valueAt(row, 4).toInt() : 0 };
-            if (const std::optional<QDateTime> moment = zDate::ToDate(actions.valueAt(row, 3)))
+            Entry entry { actions.valueAt(row, 1).isNull() ? 0 : actions.valueAt(row, 1).toLongLong(),
+                label + actions.valueAt(row, 2).toString() + QStringLiteral(" - ") + actions.valueAt(row, 3).toString(),
+                actions.valueAt(row, 0).toInt(), actions.fieldCount() > 5 ? actions.valueAt(row, 5).toLongLong() : 0 };
+            if (const std::optional<QDateTime> moment = zDate::ToDate(actions.valueAt(row, 4)))
                 entry.text += QLatin1Char(' ') + zDate::FormatDate(*moment, QString());
             entries.push_back(std::move(entry));
         }
@@ -304,7 +443,7 @@ NativeProcedure actionsCarrying(const QString& detailTable)
                 return list.result();
             }
             if (text.startsWith(label, Qt::CaseInsensitive)) {
-                list.starting(text, wanted, whole);
+                list.starting(subject, text, wanted, whole);
                 return list.result();
             }
         }

@@ -19,10 +19,12 @@
 //     @Starts_With, @Whole, @Page_Rows, all optional, as every list of a room's records): the item
 //     actions whose type keeps its details in Item_Locations (Item_Transfers), newest first; columns
 //     "Item_Action_ID" and "Item_Action", "<subject> - <past-tense type> <date and time>", the date
-//     as every date field shows it ("03/05/2024 2:07:00 PM"). Each page is one statement over the
-//     actions' texts (Item_Action_Texts, kept by triggers): a typed start in the order of the texts
-//     ("Item I-00" asks for the actions whose text starts so, each text's newest first), nothing
-//     typed or a subject's word alone the newest first, however many types of the kind there are.
-//     A last row without identity says that more actions may start with the text than were read.
+//     as every date field shows it ("03/05/2024 2:07:00 PM"). Each page is one statement, the
+//     subject's number and the type's name read with it: a typed start in the order of the texts
+//     ("Item I-00" asks for the actions whose text starts so: the subjects in the order of their
+//     numbers through their index, each one's actions type by type, each type's newest first),
+//     nothing typed or a subject's word alone the newest first through the actions' own values
+//     (Item_Action_Moments, kept by triggers), however many types of the kind there are. A last
+//     row without identity says that more actions may start with the text than were read.
 // Registered by RegisterItemActionWindows; calling it again is harmless.
 void RegisterItemActionProcedures();

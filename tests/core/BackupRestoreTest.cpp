@@ -129,13 +129,13 @@ CommandRun shell(const QString& command, const QString& role = {}, const QString
 }
 
 // The restored room must hold what the first held when the backup was taken. The clerk kept
-// saving custody actions (each with its location, and its text the triggers keep) meanwhile: those
+// saving custody actions (each with its location, and its own row the triggers keep) meanwhile: those
 // that reached the first room after the backup are the rows the restored room lacks, the newest of
 // their tables, never part of a save.
 void expectTheRoomAtTheBackup(const QMap<QString, QStringList>& first, const QMap<QString, QStringList>& restored)
 {
     const QStringList saved { QStringLiteral("item_actions"), QStringLiteral("item_locations"),
-        QStringLiteral("item_action_texts"), QStringLiteral("db_change_log") };
+        QStringLiteral("item_action_moments"), QStringLiteral("db_change_log") };
     EXPECT_EQ(RowDifferences(first, restored, saved), QStringList());
     for (const QString& table : saved) {
         SCOPED_TRACE(table.toStdString());
@@ -150,7 +150,7 @@ void expectTheRoomAtTheBackup(const QMap<QString, QStringList>& first, const QMa
                     || later.contains(QStringLiteral("\tItem_Locations\t")))
                     << later.toStdString();
             else
-                EXPECT_TRUE(table == QLatin1String("item_locations") || table == QLatin1String("item_action_texts")
+                EXPECT_TRUE(table == QLatin1String("item_locations") || table == QLatin1String("item_action_moments")
                     || later.contains(QStringLiteral("Saved while the room was copied")))
                     << later.toStdString();
         }

@@ -16,6 +16,7 @@
 #include "core/Logins.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
+#include "core/TextStarts.h"
 #include "support/ExternalTools.h"
 #include "support/ServerSessions.h"
 #include "support/TestDatabase.h"
@@ -60,9 +61,25 @@ QString releaseMissing()
         + (why.isEmpty() ? QStringLiteral("no reason was written") : why);
 }
 
-// The previous release's statements for the engine, in its order: each migration's common file,
-// then the engine's appendix, with the type tokens as that release wrote them (they have not
-// changed since). The migrations' list comes from that release too.
+// A migration's statements for the engine from the files in the folder: its common file, then the
+// engine's appendix, with the type tokens as the program writes them (they have not changed since
+// the previous release).
+QStringList migrationStatements(Engine engine, const QString& folder, const QString& name)
+{
+    QStringList statements;
+    for (const QString& file : { QStringLiteral("%1.sql").arg(name),
+             QStringLiteral("%1.%2.sql").arg(name, QString::fromLatin1(FactsOf(engine).fileSuffix)) }) {
+        QFile source(folder + file);
+        QString text = source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString();
+        for (const auto& [token, replacement] : FactsOf(engine).schemaTokens)
+            text.replace(token, replacement);
+        statements << SplitSqlStatements(text);
+    }
+    return statements;
+}
+
+// The previous release's statements for the engine, in its order. The migrations' list comes from
+// that release too.
 QStringList releaseStatements(Engine engine, QStringList* migrations = nullptr)
 {
     QStringList names;
@@ -73,15 +90,8 @@ QStringList releaseStatements(Engine engine, QStringList* migrations = nullptr)
     if (migrations)
         *migrations = names;
     QStringList statements;
-    for (const QString& name : names) {
-        for (QString text : { releaseFile(QStringLiteral("schema/%1.sql").arg(name)),
-                 releaseFile(
-                     QStringLiteral("schema/%1.%2.sql").arg(name, QString::fromLatin1(FactsOf(engine).fileSuffix))) }) {
-            for (const auto& [token, replacement] : FactsOf(engine).schemaTokens)
-                text.replace(token, replacement);
-            statements << SplitSqlStatements(text);
-        }
-    }
+    for (const QString& name : names)
+        statements << migrationStatements(engine, kRelease + QStringLiteral("schema/"), name);
     return statements;
 }
 
@@ -775,7 +785,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, OtherEncoding, ::testing::Values("SQL_ASCII"
 
 // The session functions an embedded database's migrations and triggers call, as the program
 // registers them, for the file of the previous release made here before the program opens it: the
-// operating-system account is the session's log-in.
+// operating-system account is the session's log-in, and the file's owner.
 void registerSessionFunctions(sqlite3* handle)
 {
     static const QByteArray user = DatabaseConnection::operatingSystemUser().toUtf8();
@@ -783,7 +793,7 @@ void registerSessionFunctions(sqlite3* handle)
     static const QByteArray program = QByteArrayLiteral("Bramblecot_Main");
     static const QByteArray database = QByteArrayLiteral("previous");
     const std::pair<const char*, const QByteArray*> functions[] = { { "SUSER_NAME", &user }, { "USER_NAME", &user },
-        { "HOST_NAME", &host }, { "APP_NAME", &program }, { "DB_NAME", &database } };
+        { "SCHEMA_OWNER", &user }, { "HOST_NAME", &host }, { "APP_NAME", &program }, { "DB_NAME", &database } };
     for (const auto& [name, value] : functions) {
         sqlite3_create_function_v2(
             handle, name, 0, SQLITE_UTF8, const_cast<QByteArray*>(value),
@@ -926,5 +936,176 @@ TEST_P(OlderProgram, IsToldTheWorkstationNeedsTheNewerProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OlderProgram, ::testing::ValuesIn(TestEngines()), EngineTestName);
+
+// The room's schema, one line an object (a column, an index, a trigger, a function, a view, a
+// constraint, a right), sorted; the database's name, which its group roles carry, as "ROOM".
+QStringList schemaOf(DatabaseConnection& connection, const QString& database)
+{
+    const QStringList queries = connection.engine() == Engine::SQLite
+        ? QStringList { QStringLiteral("SELECT type || ' ' || name || ' on ' || tbl_name || ': ' || COALESCE(sql, '') "
+                                       "FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'") }
+        : QStringList {
+              QStringLiteral("SELECT 'column ' || table_name || '.' || column_name || ' ' || ordinal_position || ' ' "
+                             "|| data_type || ' ' || is_nullable || ' ' || COALESCE(column_default, '') FROM "
+                             "information_schema.columns WHERE table_schema = current_schema()"),
+              QStringLiteral("SELECT 'index ' || indexdef FROM pg_indexes WHERE schemaname = current_schema()"),
+              QStringLiteral("SELECT 'constraint ' || conrelid::regclass::text || ' ' || conname || ': ' || "
+                             "pg_get_constraintdef(oid) FROM pg_constraint WHERE connamespace = "
+                             "current_schema()::regnamespace"),
+              QStringLiteral("SELECT 'trigger ' || pg_get_triggerdef(oid) || ' ' || tgenabled::text FROM pg_trigger "
+                             "WHERE NOT tgisinternal"),
+              QStringLiteral("SELECT 'function ' || p.proname || '(' || pg_get_function_identity_arguments(p.oid) "
+                             "|| ') ' || md5(p.prosrc) || ' ' || p.prosecdef || ' ' || "
+                             "COALESCE(array_to_string(p.proconfig, ','), '') FROM pg_proc p WHERE p.pronamespace = "
+                             "current_schema()::regnamespace"),
+              QStringLiteral("SELECT 'function right ' || p.proname || '(' || "
+                             "pg_get_function_identity_arguments(p.oid) || ') ' || a::text FROM pg_proc p, "
+                             "unnest(p.proacl) a WHERE p.pronamespace = current_schema()::regnamespace"),
+              QStringLiteral("SELECT 'view ' || viewname || ': ' || definition FROM pg_views WHERE schemaname = "
+                             "current_schema()"),
+              QStringLiteral("SELECT 'right ' || c.relname || ' ' || a::text FROM pg_class c, unnest(c.relacl) a "
+                             "WHERE c.relnamespace = current_schema()::regnamespace"),
+              QStringLiteral("SELECT 'column right ' || c.relname || '.' || t.attname || ' ' || a::text FROM "
+                             "pg_attribute t JOIN pg_class c ON c.oid = t.attrelid, unnest(t.attacl) a WHERE "
+                             "c.relnamespace = current_schema()::regnamespace"),
+          };
+    QStringList lines;
+    for (const QString& query : queries) {
+        const Recordset rows = connection.executeStatement(query);
+        for (int row = 0; row < rows.recordCount(); ++row)
+            lines << rows.valueAt(row, 0).toString().replace(database, QStringLiteral("ROOM"), Qt::CaseInsensitive);
+    }
+    lines.sort();
+    return lines;
+}
+
+// The lines of one list that the other lacks, each marked with the list that has it.
+QStringList differences(const QStringList& upgraded, const QStringList& fresh)
+{
+    QStringList said;
+    for (const QString& line : upgraded)
+        if (!std::binary_search(fresh.begin(), fresh.end(), line))
+            said << QStringLiteral("only upgraded: ") + line;
+    for (const QString& line : fresh)
+        if (!std::binary_search(upgraded.begin(), upgraded.end(), line))
+            said << QStringLiteral("only fresh: ") + line;
+    return said;
+}
+
+// The actions whose row for the lists' newest first is missing or says other than the action and
+// its type.
+qint64 wrongMoments(DatabaseConnection& connection)
+{
+    return connection
+        .executeStatement(QStringLiteral(
+            "SELECT COUNT(*) FROM Item_Actions a JOIN Item_Action_Types t ON t.Item_Action_Type_ID = "
+            "a.Item_Action_Type_ID LEFT JOIN Item_Action_Moments m ON m.Item_Action_ID = a.Item_Action_ID "
+            "WHERE m.Item_Action_ID IS NULL OR COALESCE(m.Related_DB_Table_ID, 0) <> COALESCE(t.Related_DB_Table_ID, "
+            "0) OR m.Subject_Kind <> CASE WHEN a.Item_ID IS NOT NULL THEN 1 WHEN a.Case_ID IS NOT NULL THEN 2 ELSE 3 "
+            "END OR m.Item_Action_Date_Time <> a.Item_Action_Date_Time"))
+        .valueAt(0, 0)
+        .toLongLong();
+}
+
+// A room that migration 0043_action_texts brought to version 43 as it was first written (its text
+// kept under previous_release/), which kept a text for every action, and a room made today, which
+// never kept one: the upgrade (the embedded room's at its opening) brings the first to the
+// second's schema, object for object and right for right, and every action's own row for the
+// lists' newest first is as its action and type say.
+class ActionTextsUpgrade : public ::testing::TestWithParam<Engine> { };
+
+TEST_P(ActionTextsUpgrade, ARoomThatKeptActionTextsEndsAsAFreshRoom)
+{
+    const Engine engine = GetParam();
+    if (!RequireEngine(engine))
+        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    const QString keptMigration = QStringLiteral("0043_action_texts");
+    const QStringList kept = migrationStatements(engine, kRelease + QStringLiteral("schema/"), keptMigration);
+    ASSERT_TRUE(kept.join(QLatin1Char('\n')).contains(QLatin1String("CREATE TABLE Item_Action_Texts")))
+        << "the first text of " << keptMigration.toStdString() << " is not kept under previous_release";
+    QStringList names;
+    QFile list(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/database/schema/migrations.txt"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    for (const QString& line : QString::fromUtf8(list.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            names << line.trimmed();
+    const qsizetype at = names.indexOf(keptMigration);
+    ASSERT_GT(at, 0);
+    // The room at 43: the tree's migrations before it, then its first text, and the sample rows.
+    QStringList statements;
+    for (qsizetype version = 1; version <= at + 1; ++version) {
+        statements << (version <= at ? migrationStatements(
+                           engine, QStringLiteral(BRAMBLECOT_SOURCE_DIR "/database/schema/"), names.at(version - 1))
+                                     : kept);
+        statements << QStringLiteral("INSERT INTO DB_Schema_Version (Version) VALUES (%1)").arg(version);
+    }
+    QFile references(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/database/sample/reference_rows.sql"));
+    QFile records(QStringLiteral(BRAMBLECOT_SOURCE_DIR "/database/sample/sample_records.sql"));
+    ASSERT_TRUE(references.open(QIODevice::ReadOnly) && records.open(QIODevice::ReadOnly));
+    const QStringList rows = SplitSqlStatements(QString::fromUtf8(references.readAll()))
+        + SplitSqlStatements(QString::fromUtf8(records.readAll()));
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString database
+        = QStringLiteral("bramblecot_action_texts_%1").arg(QCoreApplication::applicationPid()).toLower();
+    std::unique_ptr<DatabaseConnection> room;
+    if (engine == Engine::SQLite) {
+        const QString path = folder.filePath(QStringLiteral("room.db"));
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+        registerSessionFunctions(handle);
+        RegisterTextStartFunctions(handle);
+        for (const QString& statement : statements)
+            ASSERT_EQ(exec(handle, statement), QString());
+        const QString me = DatabaseConnection::operatingSystemUser();
+        ASSERT_EQ(exec(handle,
+                      QStringLiteral("INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES ('%1', "
+                                     "NULL, 1); INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name, "
+                                     "DB_Sys_Admin) VALUES ('%1', '%1', 'Administrator', 1)")
+                          .arg(me)),
+            QString());
+        for (const QString& statement : rows)
+            ASSERT_EQ(exec(handle, statement), QString());
+        ASSERT_EQ(exec(handle, QStringLiteral("SELECT 1 FROM Item_Action_Texts")), QString());
+        sqlite3_close(handle);
+        room = DatabaseConnection::open({ engine, QStringLiteral("(local)"), path }, Credentials {});
+    } else {
+        const ConnectionTarget target { engine,
+            qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), database };
+        ClusterExec({ QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database),
+            QStringLiteral("CREATE DATABASE %1").arg(database) });
+        room = DatabaseConnection::openForUpgrade(target);
+        for (const QString& statement : statements)
+            room->executeStatement(statement);
+        CreateFirstAdministrator(*room, room->loginName(), QString());
+        for (const QString& statement : rows)
+            room->executeStatement(statement);
+        ASSERT_GT(
+            room->executeStatement(QStringLiteral("SELECT COUNT(*) FROM Item_Action_Texts")).valueAt(0, 0).toInt(), 0);
+        UpgradeSchema(*room);
+    }
+    EXPECT_EQ(SchemaVersion(*room), static_cast<int>(names.size()));
+    EXPECT_GT(room->executeStatement(QStringLiteral("SELECT COUNT(*) FROM Item_Actions")).valueAt(0, 0).toInt(), 0);
+    EXPECT_EQ(wrongMoments(*room), 0);
+    // A type moved to another list takes its actions with it.
+    room->executeStatement(QStringLiteral(
+        "UPDATE Item_Action_Types SET Related_DB_Table_ID = (SELECT MIN(DB_Table_ID) FROM DB_Tables) WHERE "
+        "Item_Action_Type_ID = (SELECT MIN(Item_Action_Type_ID) FROM Item_Actions)"));
+    EXPECT_EQ(wrongMoments(*room), 0);
+    const QStringList upgraded = schemaOf(*room, database);
+    room.reset();
+    {
+        TestDatabase made(engine);
+        EXPECT_EQ(differences(upgraded, schemaOf(*made.connect(), made.target().databaseName)), QStringList());
+    }
+    EXPECT_FALSE(upgraded.join(QLatin1Char('\n')).contains(QLatin1String("Item_Action_Texts"), Qt::CaseInsensitive));
+    if (engine == Engine::PostgreSQL)
+        ClusterExec({ QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
+            QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(database),
+            QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(database) });
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ActionTextsUpgrade, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
 } // namespace

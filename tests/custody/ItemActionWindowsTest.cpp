@@ -9,6 +9,7 @@
 #include "core/Recordset.h"
 #include "core/SqlText.h"
 #include "core/StatementRows.h"
+#include "core/TransactionGuard.h"
 #include "custody/CustodyWindows.h"
 #include "declared_windows/DeclaredRecordWindow.h"
 #include "declared_windows/DeclaredSearchWindow.h"
@@ -417,6 +418,102 @@ TEST_P(ItemActionWindows, ActionTextsFollowTheirSubjectsNumbersAndTypesNames)
         SCOPED_TRACE(step.change.toStdString());
         owner().executeStatement(step.change);
         EXPECT_EQ(texts(), step.listed);
+    }
+}
+
+// An administrator renames a type while a clerk's unit saves an action of it (on the server two
+// sessions, the rename committed before the clerk's unit ends; on the file one after the other):
+// the lists read the type's name with the page, so the action is listed under the name the type
+// has, typed so, whatever the rename changed (the name, its letters' case alone, nothing).
+TEST_P(ItemActionWindows, ATypeRenamedWhileAClerkSavesAnActionOfItListsTheActionUnderItsNewName)
+{
+    const bool server = GetParam() == Engine::PostgreSQL;
+    const auto listed = [](const QString& typed) {
+        QMap<int, QString> out;
+        const Recordset rows = DBConnection()->execute(
+            QStringLiteral("EXEC usp_Evd_DropDown_Item_Actions_Locations @Starts_With = %1").arg(SQLString(typed)));
+        for (int row = 0; row < rows.recordCount(); ++row)
+            out.insert(rows.valueAt(row, 0).toInt(), rows.valueAt(row, 1).toString());
+        return out;
+    };
+    const struct {
+        const char* name;
+        const char* when;
+        const char* shown; // the action's moment as the list shows it
+    } renames[] = {
+        { "Kept9", "2024-05-01 10:00:00", "05/01/2024 10:00:00 AM" },
+        { "KEPT9", "2024-05-02 10:00:00", "05/02/2024 10:00:00 AM" }, // its letters' case alone
+        { "KEPT9", "2024-05-03 10:00:00", "05/03/2024 10:00:00 AM" }, // the same name
+    };
+    QString before = QStringLiteral("Store");
+    for (const auto& rename : renames) {
+        const QString name = QString::fromLatin1(rename.name);
+        SCOPED_TRACE(name.toStdString());
+        const QString renaming = QStringLiteral("UPDATE Item_Action_Types SET Item_Action_Type_Name_Past = %1 WHERE "
+                                                "Item_Action_Type_ID = %2")
+                                     .arg(SQLString(name))
+                                     .arg(store);
+        int saved = 0;
+        {
+            TransactionGuard unit(*DBConnection());
+            saved = DBConnection()
+                        ->execute(QStringLiteral("EXEC usp_Evd_Insert_Item_Action @Item_ID = %1, "
+                                                 "@Performed_By_Employee_ID = %2, @Item_Action_Type_ID = %3, "
+                                                 "@Item_Action_Date_Time = '%4'")
+                                      .arg(item)
+                                      .arg(clerk)
+                                      .arg(store)
+                                      .arg(QLatin1String(rename.when)))
+                        .valueAt(0, 0)
+                        .toInt();
+            if (server)
+                owner().executeStatement(renaming);
+            unit.commit();
+        }
+        if (!server)
+            owner().executeStatement(renaming);
+        ASSERT_GT(saved, 0);
+        const QString text = QStringLiteral("Item I-1 - %1 %2").arg(name, QLatin1String(rename.shown));
+        for (const QString& typed :
+            { QStringLiteral("Item I-1 - ") + name, QStringLiteral("item i-1 - ") + name.toLower(), text }) {
+            SCOPED_TRACE(typed.toStdString());
+            EXPECT_EQ(listed(typed).value(saved), text);
+        }
+        // Under the name before, only where the rename changed no more than its letters' case.
+        EXPECT_EQ(listed(QStringLiteral("Item I-1 - ") + before).contains(saved),
+            before.compare(name, Qt::CaseInsensitive) == 0);
+        before = name;
+    }
+}
+
+// A typed start reads a page of subjects at most: subjects without an action of the list's types
+// take rows of the page, and where they fill it the list ends with the row that says more may
+// follow (no identity), never with a read of every subject that shares the start.
+TEST_P(ItemActionWindows, SubjectsWithoutActionsTakeThePageAndSayMoreMayFollow)
+{
+    const int newer = action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-04-01 08:00:00"));
+    const int older = action(store, QStringLiteral("Item_ID"), item, QStringLiteral("2024-03-05 14:07:00"));
+    // Numbers before "I-1" in the numbers' order, with no action.
+    InsertItem(caseId, QStringLiteral("I-01"));
+    InsertItem(caseId, QStringLiteral("I-02"));
+    const struct {
+        int page;
+        QList<int> listed; // 0: the row that says more may follow
+    } pages[] = {
+        { 2, { 0 } },
+        { 3, { newer, 0 } },
+        { 4, { newer, older, 0 } },
+        { 10, { newer, older } },
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        const Recordset rows = DBConnection()->execute(
+            QStringLiteral("EXEC usp_Evd_DropDown_Item_Actions_Locations @Starts_With = 'Item I-', @Page_Rows = %1")
+                .arg(page.page));
+        QList<int> listed;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            listed << rows.valueAt(row, 0).toInt();
+        EXPECT_EQ(listed, page.listed);
     }
 }
 

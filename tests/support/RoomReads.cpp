@@ -28,7 +28,7 @@ const QStringList& RoomTables()
         QStringLiteral("Locations"), QStringLiteral("Batches"), QStringLiteral("Batch_Items"),
         QStringLiteral("Item_Models"), QStringLiteral("Case_People"), QStringLiteral("Item_Files"),
         QStringLiteral("Notifications"), QStringLiteral("DB_Change_Log"), QStringLiteral("Employee_Names"),
-        QStringLiteral("Item_Action_Texts"), QStringLiteral("Location_Full_Names") };
+        QStringLiteral("Item_Action_Moments"), QStringLiteral("Location_Full_Names") };
     return tables;
 }
 
