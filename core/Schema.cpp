@@ -67,10 +67,17 @@ int SchemaVersion(DatabaseConnection& connection)
 bool IsUnloggedTable(const QString& table)
 {
     static const QStringList unlogged = {
-        QStringLiteral("DB_Change_Log"), QStringLiteral("DB_Schema_Version"), QStringLiteral("DB_Logins"),
-        QStringLiteral("DB_User_Settings"), QStringLiteral("DB_Form_Sizes"), QStringLiteral("DB_Column_Widths"),
-        QStringLiteral("DB_Table_Rights"), QStringLiteral("Employee_Names"), QStringLiteral("Item_Action_Texts"),
+        QStringLiteral("DB_Change_Log"),
+        QStringLiteral("DB_Schema_Version"),
+        QStringLiteral("DB_Logins"),
+        QStringLiteral("DB_User_Settings"),
+        QStringLiteral("DB_Form_Sizes"),
+        QStringLiteral("DB_Column_Widths"),
+        QStringLiteral("DB_Table_Rights"),
+        QStringLiteral("Employee_Names"),
+        QStringLiteral("Item_Action_Texts"),
         QStringLiteral("Location_Full_Names"),
+        QStringLiteral("Location_Name_Guard"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
 }
@@ -95,6 +102,32 @@ QStringList SchemaStatements(DatabaseConnection& connection, const QString& migr
     return statements;
 }
 
+namespace {
+
+// A migration that fills a table from a room's rows (the actions' texts of 0043: 80 s for the three
+// million actions of a large room) runs as long as the room's size makes it: the upgrade has no
+// deadline of the program's own, and the connection's command timeout is back afterwards, on every
+// path. It is lifted before the unit begins, so that the server's setting is made outside the unit
+// and put back by the next command whatever became of the unit.
+class NoCommandDeadline {
+public:
+    explicit NoCommandDeadline(DatabaseConnection& connection)
+        : m_connection(connection)
+        , m_timeout(connection.commandTimeout())
+    {
+        m_connection.setCommandTimeout(0);
+    }
+    ~NoCommandDeadline() { m_connection.setCommandTimeout(m_timeout); }
+    NoCommandDeadline(const NoCommandDeadline&) = delete;
+    NoCommandDeadline& operator=(const NoCommandDeadline&) = delete;
+
+private:
+    DatabaseConnection& m_connection;
+    int m_timeout;
+};
+
+} // namespace
+
 QStringList UpgradeSchema(DatabaseConnection& connection)
 {
     const QStringList names = migrationNames();
@@ -104,6 +137,7 @@ QStringList UpgradeSchema(DatabaseConnection& connection)
     const bool server = connection.engine() == Engine::PostgreSQL;
     if (from >= names.size() && !server)
         return {};
+    const NoCommandDeadline untimed(connection);
     TransactionGuard unit(connection);
     std::optional<ServerAccessRenewal> renewal;
     if (server)
@@ -127,6 +161,7 @@ enum class TableKind {
     Framework, // system administrators; users change the own columns of the row of their log-in
     OwnRows, // system administrators; users add rows of their log-in and change their own columns
     ReadOnly, // nobody but the owner and the change-log triggers
+    OwnerOnly, // the owner's alone, not even read by users: a guard that no clerk may lock
 };
 
 struct TableGuard {
@@ -174,6 +209,8 @@ TableGuard guardOf(const QString& table)
         return { TableKind::OwnRows, QStringLiteral("DB_Login_Name"), own.value() };
     if (readOnly.contains(table, Qt::CaseInsensitive))
         return { TableKind::ReadOnly, {}, {} };
+    if (table.compare(QLatin1String("Location_Name_Guard"), Qt::CaseInsensitive) == 0)
+        return { TableKind::OwnerOnly, {}, {} };
     return {};
 }
 
@@ -202,6 +239,8 @@ QString kindName(TableKind kind)
         return QStringLiteral("own");
     case TableKind::ReadOnly:
         return QStringLiteral("read");
+    case TableKind::OwnerOnly:
+        return QStringLiteral("owner");
     }
     return QStringLiteral("read");
 }
@@ -282,6 +321,11 @@ void secureServerTable(DatabaseConnection& connection, const QString& table, con
     const DeclaredTable& declared, bool keepIdentities)
 {
     const TableGuard guard = guardOf(table);
+    if (guard.kind == TableKind::OwnerOnly) {
+        // Whatever rights a restore carried in are taken back too.
+        connection.executeStatement(QStringLiteral("SELECT bramblecot_secure_owner_table(?)"), { table });
+        return;
+    }
     QStringList logColumns;
     for (const QString& column : columns)
         logColumns << declared.columns.value(column.toLower(), column);
