@@ -6,6 +6,7 @@
 #include "core/Recordset.h"
 #include "core/TextStarts.h"
 #include "custody/LocationProcedures.h"
+#include "support/CaseRows.h"
 #include "support/TestDatabase.h"
 
 #include <QMap>
@@ -34,34 +35,7 @@ protected:
             { name, name.left(20), parent });
         return run(QStringLiteral("SELECT MAX(Location_ID) FROM Locations")).valueAt(0, 0).toInt();
     }
-    // A location given a parent as a room of a release before the database refused cycles may keep
-    // it (the naming trigger off while the row is written), its names then made afresh as the
-    // upgrade makes them. The schema owner's own doing.
-    void storeAsBeforeTheRefusal(int child, int parent)
-    {
-        DatabaseConnection& owner = this->owner();
-        const QString move = QStringLiteral("UPDATE Locations SET Parent_Location_ID = %1 WHERE Location_ID = %2")
-                                 .arg(parent)
-                                 .arg(child);
-        if (GetParam() == Engine::PostgreSQL) {
-            owner.executeStatement(QStringLiteral("ALTER TABLE Locations DISABLE TRIGGER locations_full_names_update"));
-            owner.executeStatement(move);
-            owner.executeStatement(QStringLiteral("ALTER TABLE Locations ENABLE TRIGGER locations_full_names_update"));
-        } else {
-            const QString trigger = owner
-                                        .executeStatement(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = "
-                                                                         "'Locations_full_names_update'"))
-                                        .valueAt(0, 0)
-                                        .toString();
-            owner.executeStatement(QStringLiteral("DROP TRIGGER Locations_full_names_update"));
-            owner.executeStatement(move);
-            owner.executeStatement(trigger);
-        }
-        owner.executeStatement(
-            QStringLiteral("UPDATE Location_Full_Names SET Location_Name = f.Location_Name, Name_Key "
-                           "= FOLD(f.Location_Name) FROM Full_Name_Locations f WHERE f.Location_ID "
-                           "= Location_Full_Names.Location_ID"));
-    }
+    void storeAsBeforeTheRefusal(int child, int parent) { StoreParentPastTheRefusal(owner(), child, parent); }
     // Identity to text, as the location picker lists them.
     static QMap<int, QString> pickerEntries()
     {
