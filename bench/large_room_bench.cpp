@@ -467,11 +467,10 @@ void loadPostgres(DatabaseConnection& db, const Room& room, bool keptTexts = tru
     run(db, QStringLiteral("VACUUM ANALYZE"));
 }
 
-// What the write side changes, added to a room once it is built (by the program's triggers, as a
-// clerk adds them): batches with no, 1,000 and 10,000 actions (a tenth and a hundredth of that in the
-// smoke run), and a depot with 50 shelves and 4,950 bins below it. Taken away again by the returned
-// step, so that the windows and pickers timed later meet the room as it was built.
-WriteSideRoom addWriteSideRecords(DatabaseConnection& db, const Room& room, bool smoke, std::function<void()>& undo)
+// What the write side changes, added to a room once everything else is timed on it (by the
+// program's triggers, as a clerk adds them): batches with no, 1,000 and 10,000 actions (a hundredth
+// of that in the smoke run), a room with a shelf, and a depot with 50 shelves and 4,950 bins below it.
+WriteSideRoom addWriteSideRecords(DatabaseConnection& db, const Room& room, bool smoke)
 {
     const Dialect d { db.engine() == Engine::PostgreSQL };
     const auto value = [&db](const QString& sql) { return db.executeStatement(sql).valueAt(0, 0).toInt(); };
@@ -484,7 +483,6 @@ WriteSideRoom addWriteSideRecords(DatabaseConnection& db, const Room& room, bool
                     .arg(side.storedType));
     side.actionsSmall = smoke ? 10 : 1000;
     side.actionsLarge = smoke ? 100 : 10000;
-    const int firstBatch = value(QStringLiteral("SELECT MAX(Batch_ID) FROM Batches")) + 1;
     run(db,
         QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
                        "SELECT 'W-' || n, %1, 1, 1 FROM %2")
@@ -533,11 +531,6 @@ WriteSideRoom addWriteSideRecords(DatabaseConnection& db, const Room& room, bool
             .arg(shelves)
             .arg(d.series(bins)));
     side.depotBelow = shelves + bins;
-    undo = [&db, firstBatch, added = side.otherRoom] {
-        run(db, QStringLiteral("DELETE FROM Item_Actions WHERE Batch_ID >= %1").arg(firstBatch));
-        run(db, QStringLiteral("DELETE FROM Batches WHERE Batch_ID >= %1").arg(firstBatch));
-        run(db, QStringLiteral("DELETE FROM Locations WHERE Location_ID >= %1").arg(added));
-    };
     return side;
 }
 
@@ -1100,6 +1093,14 @@ int main(int argc, char* argv[])
     std::vector<WindowRoom> postgresRooms;
     std::vector<WindowRoom> clerkRooms; // the PostgreSQL rooms as a clerk logs on to them
     std::vector<std::function<void()>> disposals;
+    // The rooms whose writes are timed once every window and picker has been timed on them: the
+    // records the writes change are added to a room then, and stay.
+    struct WriteRoom {
+        const char* engine;
+        Room room;
+        ConnectionTarget target;
+    };
+    std::vector<WriteRoom> writeRooms;
     const auto dispose = [&disposals] {
         for (const auto& disposal : disposals)
             disposal();
@@ -1114,18 +1115,8 @@ int main(int argc, char* argv[])
                   measureGridMemory(room);
               else if (!windowsOnly && !typingOnly && !writeOnly)
                   timeSteps(engine, room, repeats, smoke);
-              if (!gridOnly && !windowsOnly && !typingOnly) {
-                  // The records are the bench's own doing, not a clerk's step: no deadline.
-                  const int timeout = DBConnection()->commandTimeout();
-                  DBConnection()->setCommandTimeout(0);
-                  std::function<void()> undo;
-                  const WriteSideRoom side = addWriteSideRecords(*DBConnection(), room, smoke, undo);
-                  DBConnection()->setCommandTimeout(timeout);
-                  TimeWriteSide(engine, side, target, smoke ? 1 : std::min(repeats, 3));
-                  DBConnection()->setCommandTimeout(0);
-                  undo();
-                  DBConnection()->setCommandTimeout(timeout);
-              }
+              if (!gridOnly && !windowsOnly && !typingOnly)
+                  writeRooms.push_back({ engine, room, target });
               rooms.push_back({ room.scale, target, Credentials {} });
               for (QWidget* window : LoadedWindows())
                   UnloadWindow(window);
@@ -1249,6 +1240,16 @@ int main(int argc, char* argv[])
             CurrentBenchClock() = BenchClock::Wall;
             TimeSearchPopulates("PostgreSQL", "owner", postgresRooms, repeats);
             TimeSearchPopulates("PostgreSQL", "clerk", clerkRooms, repeats);
+        }
+        for (const WriteRoom& written : writeRooms) {
+            SetDBConnection(DatabaseConnection::open(written.target, Credentials {}));
+            // The records are the bench's own doing, not a clerk's step: no deadline.
+            const int timeout = DBConnection()->commandTimeout();
+            DBConnection()->setCommandTimeout(0);
+            const WriteSideRoom side = addWriteSideRecords(*DBConnection(), written.room, smoke);
+            DBConnection()->setCommandTimeout(timeout);
+            TimeWriteSide(written.engine, side, written.target, smoke ? 1 : std::min(repeats, 3));
+            CloseConnection();
         }
         dispose();
     } catch (const std::exception& error) {
