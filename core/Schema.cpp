@@ -104,11 +104,11 @@ QStringList SchemaStatements(DatabaseConnection& connection, const QString& migr
 
 namespace {
 
-// A migration that fills a table from a room's rows (the actions' texts of 0043: 80 s for the three
-// million actions of a large room) runs as long as the room's size makes it: the upgrade has no
-// deadline of the program's own, and the connection's command timeout is back afterwards, on every
-// path. It is lifted before the unit begins, so that the server's setting is made outside the unit
-// and put back by the next command whatever became of the unit.
+// A migration that fills a table from a room's rows (the actions' texts of 0043: over a minute for
+// the three million actions of a large room) runs as long as the room's size makes it: the upgrade
+// has no deadline of the program's own, and the connection's command timeout is back afterwards,
+// on every path. It is lifted before the unit begins, so that the server's setting is made outside
+// the unit and put back by the next command whatever became of the unit.
 class NoCommandDeadline {
 public:
     explicit NoCommandDeadline(DatabaseConnection& connection)
