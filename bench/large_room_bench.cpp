@@ -39,8 +39,16 @@
 // and the server read. The rooms' newest people have names beyond ASCII, every second employee is
 // one of them, and some items and bins are added after every other record.
 //
+// After the steps, the writes that keep another row's text are timed (WriteSide.h): an item action
+// type renamed with a clerk's save of one of its actions meanwhile, a batch (with no, 1,000 and
+// 10,000 actions), a case and an item renumbered, a room, a shelf, a bin and a depot with 5,000
+// locations below it renamed and moved, each with its statements and rows written. With
+// "--upgrade" (and in the smoke run) a room of the previous release's schema (41) is built at each
+// scale first and upgraded to this release's as the program upgrades one, timed.
+//
 //   large_room_bench [--scale F[,F...]] [--repeats N] [--engine sqlite|postgresql|both] [--grid-only]
-//                    [--windows-only] [--typing-only] [--keep] [--smoke]
+//                    [--windows-only] [--typing-only] [--write-only] [--upgrade] [--upgrade-only]
+//                    [--keep] [--smoke]
 //
 // "--grid-only" builds the room and measures only the memory a grid of 100,000 items holds.
 // "--windows-only" builds the room and opens only the windows; "--typing-only" types only.
@@ -53,8 +61,8 @@
 #include "BenchCluster.h"
 #include "BenchFixture.h"
 #include "PickerTypings.h"
-#include "tests/support/RoomReads.h"
 #include "WindowOpenings.h"
+#include "WriteSide.h"
 #include "apps/ProgramWindows.h"
 #include "core/AppInfo.h"
 #include "core/Connection.h"
@@ -65,20 +73,23 @@
 #include "core/Recordset.h"
 #include "core/Schema.h"
 #include "custody/BarcodeWindows.h"
+#include "declared_windows/DeclaredSearchWindow.h"
 #include "form_framework/WindowList.h"
 #include "form_framework/WindowOpening.h"
 #include "list_controls/ResultTableModel.h"
 #include "list_controls/SharedPickerLists.h"
 #include "list_controls/zComboBoxText.h"
 #include "list_controls/zListView.h"
-#include "declared_windows/DeclaredSearchWindow.h"
+#include "tests/support/RoomReads.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
-#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -148,10 +159,11 @@ struct Dialect {
     bool postgres = false;
     QString series(qint64 count) const
     {
-        return postgres ? QStringLiteral("generate_series(1::bigint, %1) AS s(n)").arg(count)
-                        : QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
-                                         "SELECT n FROM s) s")
-                              .arg(count);
+        return postgres
+            ? QStringLiteral("generate_series(1::bigint, %1) AS s(n)").arg(count)
+            : QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) "
+                             "SELECT n FROM s) s")
+                  .arg(count);
     }
     QString code(const QString& prefix, const QString& number, int width) const
     {
@@ -171,160 +183,194 @@ constexpr qint64 kTenYears = 3650LL * 86400;
 
 void run(DatabaseConnection& connection, const QString& sql) { connection.executeStatement(sql); }
 
-void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
+// `keptTexts`: the room's schema keeps the actions' texts and the locations' full names (a room at
+// the previous release's schema has neither).
+void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d, bool keptTexts = true)
 {
     auto at = [](qint64 count) { return QString::number(count); };
     FillCaseClasses(db);
     run(db, QStringLiteral("INSERT INTO Item_Statuses (Item_Status_Name, Item_Status_Code) VALUES ('Stored', 'ST')"));
-    run(db, QStringLiteral("INSERT INTO Property_Types (Property_Type_Name, Property_Type_Code, Days_Until_Review, "
-                           "Currency_Applicable) VALUES ('Bicycle', 'BI', 30, 0)"));
-    run(db, QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
-                           "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
-                           "SELECT 'Transfer', 'Transferred', 'TRANS', 2, DB_Table_ID FROM DB_Tables "
-                           "WHERE DB_Table_Name = 'Item_Transfers'"));
-    run(db, QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
-                           "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
-                           "SELECT 'Store', 'Stored', 'STORE', 2, DB_Table_ID FROM DB_Tables "
-                           "WHERE DB_Table_Name = 'Item_Locations'"));
+    run(db,
+        QStringLiteral("INSERT INTO Property_Types (Property_Type_Name, Property_Type_Code, Days_Until_Review, "
+                       "Currency_Applicable) VALUES ('Bicycle', 'BI', 30, 0)"));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
+                       "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
+                       "SELECT 'Transfer', 'Transferred', 'TRANS', 2, DB_Table_ID FROM DB_Tables "
+                       "WHERE DB_Table_Name = 'Item_Transfers'"));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
+                       "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
+                       "SELECT 'Store', 'Stored', 'STORE', 2, DB_Table_ID FROM DB_Tables "
+                       "WHERE DB_Table_Name = 'Item_Locations'"));
     // The newest people (one in a hundred) have names beyond ASCII, for a typed one to find.
     const int beyondAscii = std::min(room.people, std::max(6, room.people / 100));
-    run(db, QStringLiteral("INSERT INTO People (First_Name, Last_Name) SELECT 'First ' || n, 'Last ' || n FROM %1")
-                .arg(d.series(room.people - beyondAscii)));
-    run(db, QStringLiteral("INSERT INTO People (First_Name, Last_Name) SELECT CASE n % 6 WHEN 0 THEN 'Hans' "
-                           "WHEN 1 THEN 'Øyvind' WHEN 2 THEN 'Łukasz' WHEN 3 THEN 'Ελένη' WHEN 4 THEN 'Иван' "
-                           "ELSE 'Åsa' END, CASE n % 6 WHEN 0 THEN 'Müller' WHEN 1 THEN 'Berg' WHEN 2 THEN 'Nowak' "
-                           "WHEN 3 THEN 'Παπαδοπούλου' WHEN 4 THEN 'Иванов' ELSE 'Ölund' END FROM %1")
-                .arg(d.series(beyondAscii)));
+    run(db,
+        QStringLiteral("INSERT INTO People (First_Name, Last_Name) SELECT 'First ' || n, 'Last ' || n FROM %1")
+            .arg(d.series(room.people - beyondAscii)));
+    run(db,
+        QStringLiteral("INSERT INTO People (First_Name, Last_Name) SELECT CASE n % 6 WHEN 0 THEN 'Hans' "
+                       "WHEN 1 THEN 'Øyvind' WHEN 2 THEN 'Łukasz' WHEN 3 THEN 'Ελένη' WHEN 4 THEN 'Иван' "
+                       "ELSE 'Åsa' END, CASE n % 6 WHEN 0 THEN 'Müller' WHEN 1 THEN 'Berg' WHEN 2 THEN 'Nowak' "
+                       "WHEN 3 THEN 'Παπαδοπούλου' WHEN 4 THEN 'Иванов' ELSE 'Ölund' END FROM %1")
+            .arg(d.series(beyondAscii)));
     // Every second employee is one of the newest people, as a room's newest hires are.
-    run(db, QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) "
-                           "SELECT %1, CASE WHEN n % 2 = 0 THEN %2 + 1 - n / 2 ELSE n END FROM %3")
-                .arg(d.code(QStringLiteral("P"), QStringLiteral("n"), 5), at(room.people),
-                    d.series(std::min(room.employees, room.people))));
+    run(db,
+        QStringLiteral("INSERT INTO Employees (Payroll_Number, Person_ID) "
+                       "SELECT %1, CASE WHEN n % 2 = 0 THEN %2 + 1 - n / 2 ELSE n END FROM %3")
+            .arg(d.code(QStringLiteral("P"), QStringLiteral("n"), 5), at(room.people),
+                d.series(std::min(room.employees, room.people))));
     // Rooms, then shelves in the rooms, then bins on the shelves.
-    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) SELECT 'Room ' || n, %1 FROM %2")
-                .arg(d.code(QStringLiteral("R"), QStringLiteral("n"), 3), d.series(room.rooms)));
-    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
-                           "SELECT 'Shelf ' || n, %1, 1 + (n - 1) % %2 FROM %3")
-                .arg(d.code(QStringLiteral("S"), QStringLiteral("n"), 4), at(room.rooms), d.series(room.shelves)));
-    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
-                           "SELECT 'Bin ' || n, %1, %2 + 1 + (n - 1) % %3 FROM %4")
-                .arg(d.code(QStringLiteral("B"), QStringLiteral("n"), 5), at(room.rooms), at(room.shelves),
-                    d.series(room.bins)));
-    run(db, QStringLiteral("INSERT INTO Cases (Case_Date_Time, Case_Number, Crime_Class_ID, Felony_Class_ID, "
-                           "Default_Property_Category_ID, Default_Submitting_Employee_ID) "
-                           "SELECT %1, %2, 1, 1, 1, 1 + n % %3 FROM %4")
-                .arg(d.time(QStringLiteral("n * %1 + n % 3600").arg(kTenYears / room.cases)),
-                    d.code(QStringLiteral("N-"), QStringLiteral("n"), 7), at(room.employees), d.series(room.cases)));
-    run(db, QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, Property_Type_ID) "
-                           "SELECT 1 + (n - 1) / 5, %1, 1, 'Item ' || n || ' of the room', 1 FROM %2")
-                .arg(d.code(QStringLiteral("I-"), QStringLiteral("n"), 8), d.series(room.items)));
-    run(db, QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
-                           "SELECT %1, %2, 1 + n % %3, 1 FROM %4")
-                .arg(d.code(QStringLiteral("B-"), QStringLiteral("n"), 6),
-                    d.time(QStringLiteral("n * %1").arg(kTenYears / room.batches)), at(room.employees),
-                    d.series(room.batches)));
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) SELECT 'Room ' || n, %1 FROM %2")
+            .arg(d.code(QStringLiteral("R"), QStringLiteral("n"), 3), d.series(room.rooms)));
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
+                       "SELECT 'Shelf ' || n, %1, 1 + (n - 1) % %2 FROM %3")
+            .arg(d.code(QStringLiteral("S"), QStringLiteral("n"), 4), at(room.rooms), d.series(room.shelves)));
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
+                       "SELECT 'Bin ' || n, %1, %2 + 1 + (n - 1) % %3 FROM %4")
+            .arg(d.code(QStringLiteral("B"), QStringLiteral("n"), 5), at(room.rooms), at(room.shelves),
+                d.series(room.bins)));
+    run(db,
+        QStringLiteral("INSERT INTO Cases (Case_Date_Time, Case_Number, Crime_Class_ID, Felony_Class_ID, "
+                       "Default_Property_Category_ID, Default_Submitting_Employee_ID) "
+                       "SELECT %1, %2, 1, 1, 1, 1 + n % %3 FROM %4")
+            .arg(d.time(QStringLiteral("n * %1 + n % 3600").arg(kTenYears / room.cases)),
+                d.code(QStringLiteral("N-"), QStringLiteral("n"), 7), at(room.employees), d.series(room.cases)));
+    run(db,
+        QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, Property_Type_ID) "
+                       "SELECT 1 + (n - 1) / 5, %1, 1, 'Item ' || n || ' of the room', 1 FROM %2")
+            .arg(d.code(QStringLiteral("I-"), QStringLiteral("n"), 8), d.series(room.items)));
+    run(db,
+        QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
+                       "SELECT %1, %2, 1 + n % %3, 1 FROM %4")
+            .arg(d.code(QStringLiteral("B-"), QStringLiteral("n"), 6),
+                d.time(QStringLiteral("n * %1").arg(kTenYears / room.batches)), at(room.employees),
+                d.series(room.batches)));
     // Four memberships in five of an item, one of a case.
-    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID, Case_ID) SELECT 1 + (n - 1) % %1, "
-                           "CASE WHEN n % 5 <> 0 THEN 1 + (n * 13) % %2 END, "
-                           "CASE WHEN n % 5 = 0 THEN 1 + (n * 7) % %3 END FROM %4")
-                .arg(at(room.batches), at(room.items), at(room.cases), d.series(room.batchItems)));
+    run(db,
+        QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID, Case_ID) SELECT 1 + (n - 1) % %1, "
+                       "CASE WHEN n % 5 <> 0 THEN 1 + (n * 13) % %2 END, "
+                       "CASE WHEN n % 5 = 0 THEN 1 + (n * 7) % %3 END FROM %4")
+            .arg(at(room.batches), at(room.items), at(room.cases), d.series(room.batchItems)));
     // Nine actions in ten on an item, seven in a hundred on a case and three in a hundred on a
     // batch, of 150 batches only: 97 % of the actions name no batch, and each batch that has
     // actions has many, the statistics that once misled the item reports' plans.
     const int actedBatches = std::min(150, room.batches);
-    run(db, QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
-                           "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
-                           "SELECT CASE WHEN n % 100 < 90 THEN 1 + (n - 1) % %1 END, "
-                           "CASE WHEN n % 100 BETWEEN 90 AND 96 THEN 1 + (n * 7) % %2 END, "
-                           "CASE WHEN n % 100 >= 97 THEN 1 + (n % %3) * %4 END, "
-                           "1 + n % 2, 1 + n % %5, %6, 'Moved' FROM %7")
-                .arg(at(room.items), at(room.cases), at(actedBatches), at(room.batches / actedBatches),
-                    at(room.employees),
-                    d.time(QStringLiteral("n * %1").arg(std::max<qint64>(1, kTenYears / room.actions))),
-                    d.series(room.actions)));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
+                       "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                       "SELECT CASE WHEN n % 100 < 90 THEN 1 + (n - 1) % %1 END, "
+                       "CASE WHEN n % 100 BETWEEN 90 AND 96 THEN 1 + (n * 7) % %2 END, "
+                       "CASE WHEN n % 100 >= 97 THEN 1 + (n % %3) * %4 END, "
+                       "1 + n % 2, 1 + n % %5, %6, 'Moved' FROM %7")
+            .arg(at(room.items), at(room.cases), at(actedBatches), at(room.batches / actedBatches), at(room.employees),
+                d.time(QStringLiteral("n * %1").arg(std::max<qint64>(1, kTenYears / room.actions))),
+                d.series(room.actions)));
     // The item of the reports: 150 actions of its own, 30 on its case, 10 on a batch holding it and
     // 10 on a batch holding its case, a week apart.
-    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) VALUES (%1, %2)")
-                .arg(at(room.itemBatch()), at(room.reportItem())));
-    run(db, QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) VALUES (%1, %2)")
-                .arg(at(room.caseBatch()), at(room.reportCase())));
-    run(db, QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
-                           "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
-                           "SELECT CASE WHEN n <= 150 THEN %1 END, CASE WHEN n > 150 AND n <= 180 THEN %2 END, "
-                           "CASE WHEN n > 180 AND n <= 190 THEN %3 WHEN n > 190 THEN %4 END, "
-                           "1 + n % 2, 1 + n % %5, %6, 'Report action ' || n FROM %7")
-                .arg(at(room.reportItem()), at(room.reportCase()), at(room.itemBatch()), at(room.caseBatch()),
-                    at(room.employees), d.time(QStringLiteral("n * 604800")), d.series(200)));
+    run(db,
+        QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) VALUES (%1, %2)")
+            .arg(at(room.itemBatch()), at(room.reportItem())));
+    run(db,
+        QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) VALUES (%1, %2)")
+            .arg(at(room.caseBatch()), at(room.reportCase())));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
+                       "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                       "SELECT CASE WHEN n <= 150 THEN %1 END, CASE WHEN n > 150 AND n <= 180 THEN %2 END, "
+                       "CASE WHEN n > 180 AND n <= 190 THEN %3 WHEN n > 190 THEN %4 END, "
+                       "1 + n % 2, 1 + n % %5, %6, 'Report action ' || n FROM %7")
+            .arg(at(room.reportItem()), at(room.reportCase()), at(room.itemBatch()), at(room.caseBatch()),
+                at(room.employees), d.time(QStringLiteral("n * 604800")), d.series(200)));
     const qint64 firstBin = room.rooms + room.shelves + 1;
-    run(db, QStringLiteral("INSERT INTO Item_Transfers (Item_Action_ID, From_Location_ID, To_Location_ID, "
-                           "From_Employee_ID, To_Employee_ID) "
-                           "SELECT Item_Action_ID, %1 + Item_Action_ID % %2, %1 + (Item_Action_ID + 7) % %2, "
-                           "Performed_By_Employee_ID, Performed_By_Employee_ID FROM Item_Actions "
-                           "WHERE Item_Action_Type_ID = 1")
-                .arg(at(firstBin), at(room.bins)));
-    run(db, QStringLiteral("INSERT INTO Item_Locations (Item_Action_ID, Location_ID) "
-                           "SELECT Item_Action_ID, %1 + Item_Action_ID % %2 FROM Item_Actions "
-                           "WHERE Item_Action_Type_ID = 2")
-                .arg(at(firstBin), at(room.bins)));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Transfers (Item_Action_ID, From_Location_ID, To_Location_ID, "
+                       "From_Employee_ID, To_Employee_ID) "
+                       "SELECT Item_Action_ID, %1 + Item_Action_ID % %2, %1 + (Item_Action_ID + 7) % %2, "
+                       "Performed_By_Employee_ID, Performed_By_Employee_ID FROM Item_Actions "
+                       "WHERE Item_Action_Type_ID = 1")
+            .arg(at(firstBin), at(room.bins)));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Locations (Item_Action_ID, Location_ID) "
+                       "SELECT Item_Action_ID, %1 + Item_Action_ID % %2 FROM Item_Actions "
+                       "WHERE Item_Action_Type_ID = 2")
+            .arg(at(firstBin), at(room.bins)));
     // The report item's own actions keep to the same 50 bins at every scale, so its reports name
     // as many places in a small room as in a large one.
     const int itemBins = std::min(50, room.bins);
-    run(db, QStringLiteral("UPDATE Item_Transfers SET From_Location_ID = %1 + Item_Action_ID % %2, "
-                           "To_Location_ID = %1 + (Item_Action_ID + 7) % %2 WHERE Item_Action_ID > %3")
-                .arg(at(firstBin), at(itemBins), at(room.actions)));
-    run(db, QStringLiteral("UPDATE Item_Locations SET Location_ID = %1 + Item_Action_ID % %2 WHERE Item_Action_ID > %3")
-                .arg(at(firstBin), at(itemBins), at(room.actions)));
+    run(db,
+        QStringLiteral("UPDATE Item_Transfers SET From_Location_ID = %1 + Item_Action_ID % %2, "
+                       "To_Location_ID = %1 + (Item_Action_ID + 7) % %2 WHERE Item_Action_ID > %3")
+            .arg(at(firstBin), at(itemBins), at(room.actions)));
+    run(db,
+        QStringLiteral("UPDATE Item_Locations SET Location_ID = %1 + Item_Action_ID % %2 WHERE Item_Action_ID > %3")
+            .arg(at(firstBin), at(itemBins), at(room.actions)));
     // What the record windows of a room show besides: every person's address and telephone, a person
     // named in each case, a notice of every tenth item to a person at an address, item models, and
     // a picture file of every tenth item.
-    run(db, QStringLiteral("INSERT INTO Case_Person_Types (Case_Person_Type_Name, Case_Person_Type_Code) "
-                           "VALUES ('Owner', 'OWN')"));
-    run(db, QStringLiteral("INSERT INTO Notification_Types (Notification_Type_Name, Notification_Type_Code) "
-                           "VALUES ('Release Notice', 'REL')"));
-    run(db, QStringLiteral("INSERT INTO Addresses (Country_ID, Street_Address_1, City, ZIP) "
-                           "SELECT (SELECT MIN(Country_ID) FROM Countries), n || ' Main Street', 'City ' || (n % 100), "
-                           "%1 FROM %2")
-                .arg(d.code(QString(), QStringLiteral("n % 100000"), 5), d.series(room.addresses)));
-    run(db, QStringLiteral("INSERT INTO Telephones (Country_ID, Telephone_Area_Code, Telephone_Number) "
-                           "SELECT (SELECT MIN(Country_ID) FROM Countries), '555', %1 FROM %2")
-                .arg(d.code(QString(), QStringLiteral("n"), 7), d.series(room.telephones)));
-    run(db, QStringLiteral("INSERT INTO Item_Models (Item_Model_Name, Item_Model_Code) SELECT 'Model ' || n, %1 FROM %2")
-                .arg(d.code(QStringLiteral("M"), QStringLiteral("n"), 5), d.series(room.models)));
-    run(db, QStringLiteral("INSERT INTO Case_People (Case_ID, Case_Person_Type_ID, Person_ID, Address_ID) "
-                           "SELECT n, (SELECT MIN(Case_Person_Type_ID) FROM Case_Person_Types), 1 + n % %1, "
-                           "1 + n % %2 FROM %3")
-                .arg(at(room.people), at(room.addresses), d.series(room.casePeople)));
-    run(db, QStringLiteral("INSERT INTO Notifications (Item_ID, Notification_Type_ID, Send_To_Person_ID, "
-                           "Send_To_Address_ID) SELECT 1 + (n * 10 - 1) % %1, "
-                           "(SELECT MIN(Notification_Type_ID) FROM Notification_Types), 1 + n % %2, 1 + n % %3 FROM %4")
-                .arg(at(room.items), at(room.people), at(room.addresses), d.series(room.notifications)));
+    run(db,
+        QStringLiteral("INSERT INTO Case_Person_Types (Case_Person_Type_Name, Case_Person_Type_Code) "
+                       "VALUES ('Owner', 'OWN')"));
+    run(db,
+        QStringLiteral("INSERT INTO Notification_Types (Notification_Type_Name, Notification_Type_Code) "
+                       "VALUES ('Release Notice', 'REL')"));
+    run(db,
+        QStringLiteral("INSERT INTO Addresses (Country_ID, Street_Address_1, City, ZIP) "
+                       "SELECT (SELECT MIN(Country_ID) FROM Countries), n || ' Main Street', 'City ' || (n % 100), "
+                       "%1 FROM %2")
+            .arg(d.code(QString(), QStringLiteral("n % 100000"), 5), d.series(room.addresses)));
+    run(db,
+        QStringLiteral("INSERT INTO Telephones (Country_ID, Telephone_Area_Code, Telephone_Number) "
+                       "SELECT (SELECT MIN(Country_ID) FROM Countries), '555', %1 FROM %2")
+            .arg(d.code(QString(), QStringLiteral("n"), 7), d.series(room.telephones)));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Models (Item_Model_Name, Item_Model_Code) SELECT 'Model ' || n, %1 FROM %2")
+            .arg(d.code(QStringLiteral("M"), QStringLiteral("n"), 5), d.series(room.models)));
+    run(db,
+        QStringLiteral("INSERT INTO Case_People (Case_ID, Case_Person_Type_ID, Person_ID, Address_ID) "
+                       "SELECT n, (SELECT MIN(Case_Person_Type_ID) FROM Case_Person_Types), 1 + n % %1, "
+                       "1 + n % %2 FROM %3")
+            .arg(at(room.people), at(room.addresses), d.series(room.casePeople)));
+    run(db,
+        QStringLiteral("INSERT INTO Notifications (Item_ID, Notification_Type_ID, Send_To_Person_ID, "
+                       "Send_To_Address_ID) SELECT 1 + (n * 10 - 1) % %1, "
+                       "(SELECT MIN(Notification_Type_ID) FROM Notification_Types), 1 + n % %2, 1 + n % %3 FROM %4")
+            .arg(at(room.items), at(room.people), at(room.addresses), d.series(room.notifications)));
     run(db, QStringLiteral("INSERT INTO DB_Folders (DB_Folder_Name) VALUES ('/srv/evidence/pictures/')"));
-    run(db, QStringLiteral("INSERT INTO DB_Files (DB_Folder_ID, DB_File_Name) SELECT (SELECT MIN(DB_Folder_ID) "
-                           "FROM DB_Folders), 'Item ' || n || '.jpg' FROM %1")
-                .arg(d.series(room.itemFiles)));
-    run(db, QStringLiteral("INSERT INTO Item_Files (Item_ID, DB_File_ID) SELECT 1 + (DB_File_ID * 10 - 1) % %1, "
-                           "DB_File_ID FROM DB_Files")
-                .arg(at(room.items)));
+    run(db,
+        QStringLiteral("INSERT INTO DB_Files (DB_Folder_ID, DB_File_Name) SELECT (SELECT MIN(DB_Folder_ID) "
+                       "FROM DB_Folders), 'Item ' || n || '.jpg' FROM %1")
+            .arg(d.series(room.itemFiles)));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Files (Item_ID, DB_File_ID) SELECT 1 + (DB_File_ID * 10 - 1) % %1, "
+                       "DB_File_ID FROM DB_Files")
+            .arg(at(room.items)));
     // Ten years of the log in time order, of the tables the clerks write most.
-    run(db, QStringLiteral("INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, "
-                           "DB_Host_Name, DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
-                           "SELECT CASE n % 3 WHEN 0 THEN 'Items' WHEN 1 THEN 'Cases' ELSE 'Item_Actions' END, "
-                           "1 + n % %1, CASE WHEN n % 4 = 0 THEN 'INSERT' ELSE 'UPDATE' END, 'clerk' || (n % 50), "
-                           "'desk' || (n % 20), 'Bramblecot_Main', %2, "
-                           "CASE WHEN n % 4 = 0 THEN NULL ELSE '{\"Item_Status_ID\": 1}' END, "
-                           "'{\"Item_Status_ID\": 2, \"Item_Description\": \"Item ' || n || ' of the room\"}' FROM %3")
-                .arg(at(room.cases), d.time(QStringLiteral("n * %1 / %2").arg(kTenYears).arg(room.changes)),
-                    d.series(room.changes)));
+    run(db,
+        QStringLiteral("INSERT INTO DB_Change_Log (DB_Table_Name, DB_PK, DB_Operation, DB_Login_Name, "
+                       "DB_Host_Name, DB_App_Name, DB_Change_Time, DB_Old_Values, DB_New_Values) "
+                       "SELECT CASE n % 3 WHEN 0 THEN 'Items' WHEN 1 THEN 'Cases' ELSE 'Item_Actions' END, "
+                       "1 + n % %1, CASE WHEN n % 4 = 0 THEN 'INSERT' ELSE 'UPDATE' END, 'clerk' || (n % 50), "
+                       "'desk' || (n % 20), 'Bramblecot_Main', %2, "
+                       "CASE WHEN n % 4 = 0 THEN NULL ELSE '{\"Item_Status_ID\": 1}' END, "
+                       "'{\"Item_Status_ID\": 2, \"Item_Description\": \"Item ' || n || ' of the room\"}' FROM %3")
+            .arg(at(room.cases), d.time(QStringLiteral("n * %1 / %2").arg(kTenYears).arg(room.changes)),
+                d.series(room.changes)));
     // Records added last, as a room's records come: items of old cases, and bins on the shelves.
-    run(db, QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, "
-                           "Property_Type_ID) SELECT 1 + (n * 7919) % %1, %2, 1, 'Item ' || (%3 + n) || ' of the "
-                           "room', 1 FROM %4")
-                .arg(at(room.cases), d.code(QStringLiteral("I-"), at(room.items) + QStringLiteral(" + n"), 8),
-                    at(room.items), d.series(room.lateItems())));
-    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
-                           "SELECT 'Bin ' || (%1 + n), %2, %3 + 1 + (n - 1) % %4 FROM %5")
-                .arg(at(room.bins), d.code(QStringLiteral("B"), at(room.bins) + QStringLiteral(" + n"), 5),
-                    at(room.rooms), at(room.shelves), d.series(room.lateBins())));
+    run(db,
+        QStringLiteral("INSERT INTO Items (Case_ID, Item_Number, Item_Status_ID, Item_Description, "
+                       "Property_Type_ID) SELECT 1 + (n * 7919) % %1, %2, 1, 'Item ' || (%3 + n) || ' of the "
+                       "room', 1 FROM %4")
+            .arg(at(room.cases), d.code(QStringLiteral("I-"), at(room.items) + QStringLiteral(" + n"), 8),
+                at(room.items), d.series(room.lateItems())));
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
+                       "SELECT 'Bin ' || (%1 + n), %2, %3 + 1 + (n - 1) % %4 FROM %5")
+            .arg(at(room.bins), d.code(QStringLiteral("B"), at(room.bins) + QStringLiteral(" + n"), 5), at(room.rooms),
+                at(room.shelves), d.series(room.lateBins())));
     // The reference rows a room starts from, beside the bench's own (theirs keep the first
     // identities the steps name): every lookup window then has a row to open.
     LoadReferenceRows(db);
@@ -333,28 +379,35 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d)
         run(db, statement);
     // A clerk with one permission of each kind, and an update of the main program: the records of
     // the administration windows.
-    run(db, QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) "
-                           "VALUES ('room_clerk', 'Clerk', 'Room')"));
+    run(db,
+        QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Last_Name, DB_First_Name) "
+                       "VALUES ('room_clerk', 'Clerk', 'Room')"));
     const QString clerk = QStringLiteral("(SELECT DB_User_ID FROM DB_Users WHERE DB_User_Name = 'room_clerk')");
-    run(db, QStringLiteral("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID) "
-                           "SELECT %1, MIN(DB_Action_ID) FROM DB_Actions")
-                .arg(clerk));
-    run(db, QStringLiteral("INSERT INTO DB_Report_Permissions (DB_User_ID, DB_Report_ID) "
-                           "SELECT %1, MIN(DB_Report_ID) FROM DB_Reports")
-                .arg(clerk));
-    run(db, QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID) "
-                           "SELECT %1, MIN(DB_Table_ID), (SELECT MIN(DB_Table_Action_ID) FROM DB_Table_Actions) "
-                           "FROM DB_Tables")
-                .arg(clerk));
+    run(db,
+        QStringLiteral("INSERT INTO DB_Action_Permissions (DB_User_ID, DB_Action_ID) "
+                       "SELECT %1, MIN(DB_Action_ID) FROM DB_Actions")
+            .arg(clerk));
+    run(db,
+        QStringLiteral("INSERT INTO DB_Report_Permissions (DB_User_ID, DB_Report_ID) "
+                       "SELECT %1, MIN(DB_Report_ID) FROM DB_Reports")
+            .arg(clerk));
+    run(db,
+        QStringLiteral("INSERT INTO DB_Table_Permissions (DB_User_ID, DB_Table_ID, DB_Table_Action_ID) "
+                       "SELECT %1, MIN(DB_Table_ID), (SELECT MIN(DB_Table_Action_ID) FROM DB_Table_Actions) "
+                       "FROM DB_Tables")
+            .arg(clerk));
     run(db, QStringLiteral("INSERT INTO DB_File_Names (DB_File_Name, DB_Program_File) VALUES ('Bramblecot_Main', 1)"));
-    run(db, QStringLiteral("INSERT INTO DB_File_Updates (DB_File_Name_ID, File_Version, Server_DB_Folder_ID, "
-                           "Client_DB_Folder_ID) SELECT MIN(DB_File_Name_ID), '1.0', (SELECT MIN(DB_Folder_ID) FROM "
-                           "DB_Folders), (SELECT MIN(DB_Folder_ID) FROM DB_Folders) FROM DB_File_Names"));
+    run(db,
+        QStringLiteral("INSERT INTO DB_File_Updates (DB_File_Name_ID, File_Version, Server_DB_Folder_ID, "
+                       "Client_DB_Folder_ID) SELECT MIN(DB_File_Name_ID), '1.0', (SELECT MIN(DB_Folder_ID) FROM "
+                       "DB_Folders), (SELECT MIN(DB_Folder_ID) FROM DB_Folders) FROM DB_File_Names"));
     // What the triggers set aside for the load keep of the employees and people, of the actions
     // and of the locations, written once.
     run(db, QStringLiteral("DELETE FROM Employee_Names"));
     run(db, QStringLiteral("INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM "
                            "Employee_Name_Keys"));
+    if (!keptTexts)
+        return;
     run(db, QStringLiteral("DELETE FROM Item_Action_Moments"));
     run(db, QStringLiteral("INSERT INTO Item_Action_Moments (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, "
                            "Item_Action_Date_Time) SELECT a.Item_Action_ID, t.Related_DB_Table_ID, CASE WHEN a.Item_ID "
@@ -382,12 +435,13 @@ const QStringList& loadedTables()
     return tables;
 }
 
-void loadSqlite(DatabaseConnection& db, const Room& room)
+void loadSqlite(DatabaseConnection& db, const Room& room, bool keptTexts = true)
 {
     // The triggers as the migrations made them, dropped for the load and made again after it.
     std::unique_ptr<Recordset> triggers;
     {
-        Recordset rows = db.executeStatement(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"));
+        Recordset rows
+            = db.executeStatement(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"));
         triggers = std::make_unique<Recordset>(std::move(rows));
     }
     QStringList made;
@@ -396,21 +450,144 @@ void loadSqlite(DatabaseConnection& db, const Room& room)
         made << triggers->valueAt(row, 1).toString();
     }
     db.beginTransaction();
-    loadRoom(db, room, Dialect { false });
+    loadRoom(db, room, Dialect { false }, keptTexts);
     for (const QString& sql : made)
         run(db, sql);
     db.commitTransaction();
 }
 
-void loadPostgres(DatabaseConnection& db, const Room& room)
+void loadPostgres(DatabaseConnection& db, const Room& room, bool keptTexts = true)
 {
     for (const QString& table : loadedTables())
         run(db, QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(table));
-    loadRoom(db, room, Dialect { true });
+    loadRoom(db, room, Dialect { true }, keptTexts);
     for (const QString& table : loadedTables())
         run(db, QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(table));
     // A room in use has its statistics from the server's own maintenance.
     run(db, QStringLiteral("VACUUM ANALYZE"));
+}
+
+// What the write side changes, added to a room once everything else is timed on it (by the
+// program's triggers, as a clerk adds them): batches with no, 1,000 and 10,000 actions (a hundredth
+// of that in the smoke run), a room with a shelf, and a depot with 50 shelves and 4,950 bins below it.
+WriteSideRoom addWriteSideRecords(DatabaseConnection& db, const Room& room, bool smoke)
+{
+    const Dialect d { db.engine() == Engine::PostgreSQL };
+    const auto value = [&db](const QString& sql) { return db.executeStatement(sql).valueAt(0, 0).toInt(); };
+    WriteSideRoom side;
+    side.scale = room.scale;
+    side.storedType = value(QStringLiteral("SELECT Item_Action_Type_ID FROM Item_Action_Types WHERE "
+                                           "Item_Action_Type_Code = 'STORE'"));
+    side.storedAction
+        = value(QStringLiteral("SELECT MIN(Item_Action_ID) FROM Item_Actions WHERE Item_Action_Type_ID = %1")
+                    .arg(side.storedType));
+    side.actionsSmall = smoke ? 10 : 1000;
+    side.actionsLarge = smoke ? 100 : 10000;
+    run(db,
+        QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, Batch_Type_ID) "
+                       "SELECT 'W-' || n, %1, 1, 1 FROM %2")
+            .arg(d.time(QStringLiteral("n")), d.series(3)));
+    side.batchNone = value(QStringLiteral("SELECT Batch_ID FROM Batches WHERE Batch_Number = 'W-1'"));
+    side.batchThousand = value(QStringLiteral("SELECT Batch_ID FROM Batches WHERE Batch_Number = 'W-2'"));
+    side.batchTenThousand = value(QStringLiteral("SELECT Batch_ID FROM Batches WHERE Batch_Number = 'W-3'"));
+    for (const auto& [batch, count] :
+        { std::pair { side.batchThousand, side.actionsSmall }, std::pair { side.batchTenThousand, side.actionsLarge } })
+        run(db,
+            QStringLiteral("INSERT INTO Item_Actions (Batch_ID, Item_Action_Type_ID, Performed_By_Employee_ID, "
+                           "Item_Action_Date_Time, Item_Action_Description) SELECT %1, %2, 1, %3, 'Batch action' "
+                           "FROM %4")
+                .arg(batch)
+                .arg(side.storedType)
+                .arg(d.time(QStringLiteral("n * 60")), d.series(count)));
+    side.caseId = room.reportCase();
+    side.itemId = room.reportItem();
+    // Room 1 with its first shelf and that shelf's first bin; the room, the shelf and the bin move to
+    // a room and a shelf of their own (a small room has one room only).
+    side.room = 1;
+    side.shelf = room.rooms + 1;
+    side.bin = room.rooms + room.shelves + 1;
+    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Room W', 'RW')"));
+    side.otherRoom = value(QStringLiteral("SELECT MAX(Location_ID) FROM Locations"));
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) VALUES ('Shelf W', "
+                       "'SW', %1)")
+            .arg(side.otherRoom));
+    side.otherShelf = value(QStringLiteral("SELECT MAX(Location_ID) FROM Locations"));
+    run(db, QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code) VALUES ('Depot', 'D0')"));
+    side.depot = value(QStringLiteral("SELECT MAX(Location_ID) FROM Locations"));
+    const int shelves = smoke ? 5 : 50;
+    const int bins = smoke ? 45 : 4950;
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
+                       "SELECT 'Depot shelf ' || n, %1, %2 FROM %3")
+            .arg(d.code(QStringLiteral("DS"), QStringLiteral("n"), 4))
+            .arg(side.depot)
+            .arg(d.series(shelves)));
+    run(db,
+        QStringLiteral("INSERT INTO Locations (Location_Name, Location_Code, Parent_Location_ID) "
+                       "SELECT 'Depot bin ' || n, %1, %2 + 1 + (n - 1) % %3 FROM %4")
+            .arg(d.code(QStringLiteral("DB"), QStringLiteral("n"), 5))
+            .arg(side.depot)
+            .arg(shelves)
+            .arg(d.series(bins)));
+    side.depotBelow = shelves + bins;
+    return side;
+}
+
+// The migrations of this release, in their order.
+QStringList migrationList()
+{
+    QFile file(QStringLiteral(":/schema/migrations.txt"));
+    QStringList names;
+    if (!file.open(QIODevice::ReadOnly))
+        return names;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty() && !line.trimmed().startsWith(QLatin1Char('#')))
+            names << line.trimmed();
+    return names;
+}
+
+// A room at the previous release's schema (version 41: its migrations are this release's 0001 to
+// 0041, unchanged since), loaded as the bench loads a room, its owner the first administrator. On
+// the embedded engine the file claims today's version while the program makes it (so that its
+// opening upgrades nothing), and is given back its own at the end.
+constexpr int kPreviousRelease = 41;
+
+void buildPreviousRelease(const ConnectionTarget& target, const Room& room)
+{
+    const QStringList names = migrationList();
+    const bool embedded = target.engine == Engine::SQLite;
+    if (embedded) {
+        QFile::remove(target.databaseName);
+        const QString name = QStringLiteral("previous-release-claim");
+        {
+            QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            file.setDatabaseName(target.databaseName);
+            if (!file.open())
+                throw std::runtime_error("the previous release's file cannot be made");
+            QSqlQuery claim(file);
+            claim.exec(QStringLiteral("CREATE TABLE DB_Schema_Version (Version INTEGER)"));
+            claim.exec(
+                QStringLiteral("INSERT INTO DB_Schema_Version (Version) VALUES (%1)").arg(LatestSchemaVersion()));
+            file.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    auto owner = DatabaseConnection::openForUpgrade(target);
+    owner->setCommandTimeout(0);
+    if (embedded)
+        run(*owner, QStringLiteral("DROP TABLE DB_Schema_Version"));
+    for (int version = 1; version <= kPreviousRelease; ++version) {
+        for (const QString& statement : SchemaStatements(*owner, names.at(version - 1)))
+            owner->executeStatement(statement);
+        owner->executeStatement(QStringLiteral("INSERT INTO DB_Schema_Version (Version) VALUES (?)"), { version });
+    }
+    RefreshChangeLogTriggers(*owner);
+    CreateFirstAdministrator(*owner, owner->loginName(), QString());
+    if (embedded)
+        loadSqlite(*owner, room, false);
+    else
+        loadPostgres(*owner, room, false);
 }
 
 qint64 residentKilobytes()
@@ -443,7 +620,7 @@ std::map<std::string, StepTimes> gBest;
 // One line of the table at a scale. A step with no query of its own to compare with (`target` 0)
 // is judged by its growth in the table after the scales.
 void report(const char* engine, const Room& room, const char* step, const PairedTimes& times, double target,
-            GrowthTarget growth)
+    GrowthTarget growth)
 {
     if (target > 0) {
         PrintRatioLine(step, times, 1000, target);
@@ -460,8 +637,8 @@ void report(const char* engine, const Room& room, const char* step, const Paired
 void printWithin(const char* step, const PairedTimes& times, double limitMs)
 {
     const double bestMs = times.bestMeasuredNs() / 1e6;
-    std::printf("  (%s: best %.2f ms; target <= %g ms: %s)\n", step, bestMs, limitMs,
-        bestMs <= limitMs ? "met" : "not met");
+    std::printf(
+        "  (%s: best %.2f ms; target <= %g ms: %s)\n", step, bestMs, limitMs, bestMs <= limitMs ? "met" : "not met");
 }
 
 void setCaseCriterion(DeclaredSearchWindow* search, int caseID)
@@ -499,7 +676,7 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
         "LEFT JOIN Item_Statuses s ON s.Item_Status_ID = i.Item_Status_ID "
         "LEFT JOIN Property_Types t ON t.Property_Type_ID = i.Property_Type_ID "
         "WHERE i.Case_ID = %1 ORDER BY c.Case_Date_Time DESC, i.Item_Number, i.Item_ID")
-                                 .arg(caseID);
+                               .arg(caseID);
     setCaseCriterion(search, caseID);
     report(engine, room, "items search by one case / indexed query",
         Interleaved(
@@ -614,7 +791,8 @@ void timeSteps(const char* engine, const Room& room, int repeats, bool smoke)
         }
         barcodes->ResolveBarcodes();
     };
-    const PairedTimes resolved = Interleaved(repeats, [&] { ReadAll(oneLookUp); }, resolveAll);
+    const PairedTimes resolved = Interleaved(
+        repeats, [&] { ReadAll(oneLookUp); }, resolveAll);
     // The same 1,000 records at both scales, but spread over a room ten times larger, whose pages
     // the server's buffers and SQLite's cache hold less of: the statement's own time grows, so the
     // step is judged by its growth over the statement's.
@@ -722,8 +900,8 @@ void timeItemReports(const char* engine, const Room& room, int repeats, const ch
         "LEFT JOIN Item_Locations loc ON loc.Item_Action_ID = a.Item_Action_ID "
         "WHERE a.Item_Action_ID IN (%1) ORDER BY a.Item_Action_Date_Time, a.Item_Action_ID")
                                    .arg(actions.join(QLatin1Char(',')));
-    std::printf("  (the item's reports, %s: %lld actions concern it)\n", statistics,
-        static_cast<long long>(actions.size()));
+    std::printf(
+        "  (the item's reports, %s: %lld actions concern it)\n", statistics, static_cast<long long>(actions.size()));
     const struct {
         const char* name;
         const char* procedure;
@@ -733,7 +911,8 @@ void timeItemReports(const char* engine, const Room& room, int repeats, const ch
         const std::string step = std::string(itemReport.name) + ", " + statistics + " / by identity";
         const QString call
             = QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(itemReport.procedure)).arg(room.reportItem());
-        const PairedTimes times = Interleaved(repeats, [&] { ReadAll(byIdentity); }, [&] { ReadAll(call); });
+        const PairedTimes times = Interleaved(
+            repeats, [&] { ReadAll(byIdentity); }, [&] { ReadAll(call); });
         report(engine, room, step.c_str(), times, 0, GrowthTarget { 1.2, false });
         printWithin(step.c_str(), times, 100);
     }
@@ -882,6 +1061,10 @@ int main(int argc, char* argv[])
     const bool windowsOnly = given("--windows-only");
     const bool typingOnly = given("--typing-only");
     const bool keep = given("--keep");
+    const bool writeOnly = given("--write-only");
+    const bool upgradeOnly = given("--upgrade-only");
+    // The smoke run upgrades its tiny rooms too.
+    const bool upgrade = upgradeOnly || given("--upgrade") || smoke;
     std::vector<double> scales;
     const QString scaleText = argumentAfter(argc, argv, "--scale");
     for (const QString& part : (scaleText.isEmpty() ? QStringLiteral("0.1,1") : scaleText).split(QLatin1Char(',')))
@@ -910,6 +1093,14 @@ int main(int argc, char* argv[])
     std::vector<WindowRoom> postgresRooms;
     std::vector<WindowRoom> clerkRooms; // the PostgreSQL rooms as a clerk logs on to them
     std::vector<std::function<void()>> disposals;
+    // The rooms whose writes are timed once every window and picker has been timed on them: the
+    // records the writes change are added to a room then, and stay.
+    struct WriteRoom {
+        const char* engine;
+        Room room;
+        ConnectionTarget target;
+    };
+    std::vector<WriteRoom> writeRooms;
     const auto dispose = [&disposals] {
         for (const auto& disposal : disposals)
             disposal();
@@ -922,8 +1113,10 @@ int main(int argc, char* argv[])
               SetDBConnection(DatabaseConnection::open(target, Credentials {}));
               if (gridOnly)
                   measureGridMemory(room);
-              else if (!windowsOnly && !typingOnly)
+              else if (!windowsOnly && !typingOnly && !writeOnly)
                   timeSteps(engine, room, repeats, smoke);
+              if (!gridOnly && !windowsOnly && !typingOnly)
+                  writeRooms.push_back({ engine, room, target });
               rooms.push_back({ room.scale, target, Credentials {} });
               for (QWidget* window : LoadedWindows())
                   UnloadWindow(window);
@@ -932,6 +1125,40 @@ int main(int argc, char* argv[])
     try {
         for (const double scale : scales) {
             const Room room(scale);
+            // A room at the previous release's schema, built as the bench builds one, then upgraded.
+            if (upgrade && onSqlite) {
+                const ConnectionTarget target { Engine::SQLite, QStringLiteral("(local)"),
+                    session.folder().filePath(QStringLiteral("previous-%1.db").arg(scale)) };
+                QElapsedTimer built;
+                built.start();
+                buildPreviousRelease(target, room);
+                std::printf("\nSQLite room at scale %g of the previous release built in %.1f s\n", scale,
+                    static_cast<double>(built.elapsed()) / 1000.0);
+                TimeUpgrade("SQLite", scale, target);
+                QFile::remove(target.databaseName);
+            }
+            if (upgrade && onPostgres) {
+                const QString name = QStringLiteral("bramblecot_room_previous_%1_%2")
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')));
+                const QString admin = QStringLiteral("room-bench-cluster-admin");
+                ClusterExec(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
+                const ConnectionTarget target { Engine::PostgreSQL,
+                    qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), name };
+                QElapsedTimer built;
+                built.start();
+                buildPreviousRelease(target, room);
+                std::printf("\nPostgreSQL room at scale %g of the previous release built in %.1f s\n", scale,
+                    static_cast<double>(built.elapsed()) / 1000.0);
+                TimeUpgrade("PostgreSQL", scale, target);
+                for (const QString& statement : { QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name),
+                         QStringLiteral("DROP ROLE IF EXISTS %1_admins").arg(name),
+                         QStringLiteral("DROP ROLE IF EXISTS %1_users").arg(name) })
+                    ClusterExec(admin, statement);
+            }
+            std::fflush(stdout);
+            if (upgradeOnly)
+                continue;
             if (onSqlite) {
                 CurrentBenchClock() = BenchClock::ThreadCpu;
                 const QString file = QStringLiteral("room-%1.db").arg(scale);
@@ -944,7 +1171,8 @@ int main(int argc, char* argv[])
                     owner->setCommandTimeout(0);
                     loadSqlite(*owner, room);
                 }
-                std::printf("\nSQLite room at scale %g built in %.1f s\n", scale, static_cast<double>(built.elapsed()) / 1000.0);
+                std::printf("\nSQLite room at scale %g built in %.1f s\n", scale,
+                    static_cast<double>(built.elapsed()) / 1000.0);
                 disposals.push_back([keep, target] {
                     if (keep)
                         std::printf("(the room is kept in %s)\n", qPrintable(target.databaseName));
@@ -956,8 +1184,8 @@ int main(int argc, char* argv[])
             if (onPostgres) {
                 CurrentBenchClock() = BenchClock::Wall;
                 const QString name = QStringLiteral("bramblecot_room_bench_%1_%2")
-                                          .arg(QCoreApplication::applicationPid())
-                                          .arg(QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')));
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(QString::number(scale).replace(QLatin1Char('.'), QLatin1Char('_')));
                 const QString admin = QStringLiteral("room-bench-cluster-admin");
                 ClusterExec(admin, QStringLiteral("CREATE DATABASE %1").arg(name));
                 disposals.push_back([keep, name, admin] {
@@ -993,15 +1221,15 @@ int main(int argc, char* argv[])
             }
             std::fflush(stdout);
         }
-        if (!gridOnly && !typingOnly && !sqliteRooms.empty()) {
+        if (!gridOnly && !typingOnly && !writeOnly && !sqliteRooms.empty()) {
             CurrentBenchClock() = BenchClock::ThreadCpu;
             TimeWindowOpenings("SQLite", sqliteRooms, repeats);
         }
-        if (!gridOnly && !typingOnly && !postgresRooms.empty()) {
+        if (!gridOnly && !typingOnly && !writeOnly && !postgresRooms.empty()) {
             CurrentBenchClock() = BenchClock::Wall;
             TimeWindowOpenings("PostgreSQL", postgresRooms, repeats);
         }
-        if (!gridOnly && !windowsOnly) {
+        if (!gridOnly && !windowsOnly && !writeOnly) {
             CurrentBenchClock() = BenchClock::ThreadCpu;
             TimePickerTypings("SQLite", "owner", sqliteRooms, repeats);
             CurrentBenchClock() = BenchClock::Wall;
@@ -1012,6 +1240,16 @@ int main(int argc, char* argv[])
             CurrentBenchClock() = BenchClock::Wall;
             TimeSearchPopulates("PostgreSQL", "owner", postgresRooms, repeats);
             TimeSearchPopulates("PostgreSQL", "clerk", clerkRooms, repeats);
+        }
+        for (const WriteRoom& written : writeRooms) {
+            SetDBConnection(DatabaseConnection::open(written.target, Credentials {}));
+            // The records are the bench's own doing, not a clerk's step: no deadline.
+            const int timeout = DBConnection()->commandTimeout();
+            DBConnection()->setCommandTimeout(0);
+            const WriteSideRoom side = addWriteSideRecords(*DBConnection(), written.room, smoke);
+            DBConnection()->setCommandTimeout(timeout);
+            TimeWriteSide(written.engine, side, written.target, smoke ? 1 : std::min(repeats, 3));
+            CloseConnection();
         }
         dispose();
     } catch (const std::exception& error) {
@@ -1026,6 +1264,7 @@ int main(int argc, char* argv[])
         }
         return 1;
     }
+    PrintWriteSide();
     printGrowth(scales);
     PrintWindowOpenings(100, 1.2);
     PrintPickerTypings(100, 1.2);

@@ -77,6 +77,8 @@ bool IsUnloggedTable(const QString& table)
         QStringLiteral("Employee_Names"),
         QStringLiteral("Item_Action_Moments"),
         QStringLiteral("Location_Full_Names"),
+        QStringLiteral("Location_Name_Guard"),
+        QStringLiteral("DB_Administrator_Changes"),
     };
     return unlogged.contains(table, Qt::CaseInsensitive);
 }
@@ -101,6 +103,32 @@ QStringList SchemaStatements(DatabaseConnection& connection, const QString& migr
     return statements;
 }
 
+namespace {
+
+// A migration that fills a table from a room's rows (the actions' texts of 0043: over a minute for
+// the three million actions of a large room) runs as long as the room's size makes it: the upgrade
+// has no deadline of the program's own, and the connection's command timeout is back afterwards,
+// on every path. It is lifted before the unit begins, so that the server's setting is made outside
+// the unit and put back by the next command whatever became of the unit.
+class NoCommandDeadline {
+public:
+    explicit NoCommandDeadline(DatabaseConnection& connection)
+        : m_connection(connection)
+        , m_timeout(connection.commandTimeout())
+    {
+        m_connection.setCommandTimeout(0);
+    }
+    ~NoCommandDeadline() { m_connection.setCommandTimeout(m_timeout); }
+    NoCommandDeadline(const NoCommandDeadline&) = delete;
+    NoCommandDeadline& operator=(const NoCommandDeadline&) = delete;
+
+private:
+    DatabaseConnection& m_connection;
+    int m_timeout;
+};
+
+} // namespace
+
 QStringList UpgradeSchema(DatabaseConnection& connection)
 {
     const QStringList names = migrationNames();
@@ -110,6 +138,7 @@ QStringList UpgradeSchema(DatabaseConnection& connection)
     const bool server = connection.engine() == Engine::PostgreSQL;
     if (from >= names.size() && !server)
         return {};
+    const NoCommandDeadline untimed(connection);
     TransactionGuard unit(connection);
     std::optional<ServerAccessRenewal> renewal;
     if (server)
@@ -181,9 +210,11 @@ TableGuard guardOf(const QString& table)
         return { TableKind::OwnRows, QStringLiteral("DB_Login_Name"), own.value() };
     if (readOnly.contains(table, Qt::CaseInsensitive))
         return { TableKind::ReadOnly, {}, {} };
-    // The guard of the administrators' rows (migration 0046): a right to read it would let a log-in
-    // lock it (LOCK TABLE ... IN ACCESS SHARE MODE holds up nothing, but no right is the rule).
-    if (table.compare(QLatin1String("DB_Administrator_Changes"), Qt::CaseInsensitive) == 0)
+    // The owner's guards (migrations 0045, 0046): a right even to read one would let a log-in lock
+    // it, so nobody but the owner has any.
+    static const QStringList ownerOnly
+        = { QStringLiteral("Location_Name_Guard"), QStringLiteral("DB_Administrator_Changes") };
+    if (ownerOnly.contains(table, Qt::CaseInsensitive))
         return { TableKind::OwnerOnly, {}, {} };
     return {};
 }
@@ -295,7 +326,8 @@ void secureServerTable(DatabaseConnection& connection, const QString& table, con
 {
     const TableGuard guard = guardOf(table);
     if (guard.kind == TableKind::OwnerOnly) {
-        // No right of any group's, no change log (its rows are the owner's bookkeeping).
+        // No right of any group's, whatever a restore carried in, and no change log (its rows are
+        // the owner's bookkeeping).
         connection.executeStatement(QStringLiteral("SELECT bramblecot_secure_owner_only(?)"), { table });
         return;
     }

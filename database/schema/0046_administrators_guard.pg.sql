@@ -20,22 +20,7 @@ CREATE TABLE DB_Administrator_Changes (
 );
 INSERT INTO DB_Administrator_Changes (DB_Administrator_Changes_ID, DB_Changes) VALUES (1, 0);
 
--- What the schema code does for an owner-only table whenever it renews the tables' rights: no right
--- for anyone but the owner, and no change-log or permission trigger of the other tables'.
-CREATE OR REPLACE FUNCTION bramblecot_secure_owner_only(table_name text) RETURNS void
-LANGUAGE plpgsql SET search_path = public, pg_temp AS $$
-DECLARE
-    tbl text := lower(table_name);
-BEGIN
-    EXECUTE format('REVOKE ALL ON %I FROM PUBLIC, %I, %I', tbl, current_database() || '_users',
-                   current_database() || '_admins');
-    EXECUTE format('DROP TRIGGER IF EXISTS %I ON %I', tbl || '_permission', tbl);
-    EXECUTE format('DROP TRIGGER IF EXISTS %I ON %I', tbl || '_log', tbl);
-    EXECUTE format('DROP TRIGGER IF EXISTS %I ON %I', tbl || '_log_truncate', tbl);
-    EXECUTE format('DROP FUNCTION IF EXISTS %I()', 'bramblecot_log_' || tbl);
-END
-$$;
-REVOKE ALL ON FUNCTION bramblecot_secure_owner_only(text) FROM PUBLIC;
+-- An owner-only table, as the schema code keeps it (bramblecot_secure_owner_only, 0045).
 SELECT bramblecot_secure_owner_only('DB_Administrator_Changes');
 
 CREATE OR REPLACE FUNCTION bramblecot_keep_administrator() RETURNS trigger

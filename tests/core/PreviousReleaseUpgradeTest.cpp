@@ -13,6 +13,7 @@
 #include "core/AppError.h"
 #include "core/Connection.h"
 #include "core/EngineFacts.h"
+#include "core/ErrorNumbers.h"
 #include "core/Logins.h"
 #include "core/Schema.h"
 #include "core/SqlText.h"
@@ -360,8 +361,9 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
     const QMap<QString, TableRows> before = RoomTables(*ownersConnection(room, owner));
 
     // An upgrade killed midway (its session ended while migration 0034 updates the countries, the
-    // earlier ones applied) leaves the room as it was.
-    {
+    // earlier ones applied; or the program itself killed there) leaves the room as it was.
+    for (const bool programKilled : { false, true }) {
+        SCOPED_TRACE(programKilled ? "the program killed" : "its session ended");
         const PsqlSession owners(database, owner, QStringLiteral("Owner1"));
         ASSERT_EQ(owners.run(QStringLiteral("CREATE FUNCTION held_upgrade() RETURNS trigger LANGUAGE plpgsql AS "
                                             "$$ BEGIN PERFORM pg_sleep(600); RETURN NULL; END $$")),
@@ -384,13 +386,23 @@ TEST(PreviousReleaseUpgrade, AServerRoomKeepsEveryRowItsRightsRefusalsAndChangeL
         while ((pid = owners.value(held)).isEmpty() && upgrading.state() == QProcess::Running)
             QThread::msleep(20);
         ASSERT_FALSE(pid.isEmpty()) << upgrading.readAll().toStdString();
-        EXPECT_EQ(owners.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), QStringLiteral("true"));
-        ASSERT_TRUE(WaitUntilEnded(upgrading));
-        EXPECT_EQ(upgrading.exitCode(), 1);
+        if (programKilled) {
+            upgrading.kill();
+            ASSERT_TRUE(WaitUntilEnded(upgrading));
+            // The server ends the session of a client gone without a word, and its unit with it.
+            const QString alive = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(pid);
+            for (int polls = 0; owners.value(alive) != QLatin1String("0") && polls < 6000; ++polls)
+                QThread::msleep(20);
+            EXPECT_EQ(owners.value(alive), QStringLiteral("0"));
+        } else {
+            EXPECT_EQ(owners.value(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)), QStringLiteral("true"));
+            ASSERT_TRUE(WaitUntilEnded(upgrading));
+            EXPECT_EQ(upgrading.exitCode(), 1);
+        }
         EXPECT_EQ(owners.run(QStringLiteral("DROP TRIGGER held_upgrade ON Countries")), QString());
         EXPECT_EQ(owners.run(QStringLiteral("DROP FUNCTION held_upgrade()")), QString());
+        EXPECT_EQ(RowDifferences(beforeRows, rowsNow()), QStringList()) << "a killed upgrade changed the room";
     }
-    EXPECT_EQ(RowDifferences(beforeRows, rowsNow()), QStringList()) << "a killed upgrade changed the room";
 
     // A backup of the room, restored under another name as the administrators' page restores one,
     // then upgraded by today's program.
@@ -1107,5 +1119,122 @@ TEST_P(ActionTextsUpgrade, ARoomThatKeptActionTextsEndsAsAFreshRoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ActionTextsUpgrade, ::testing::ValuesIn(TestEngines()), EngineTestName);
+
+// A room at the previous release's schema, made by its own migrations, and the owner's connection
+// to it: on the server one an older schema allows; the embedded file claims today's version while
+// the program opens it, and is given back its own on that connection.
+std::unique_ptr<DatabaseConnection> previousSchemaRoom(Engine engine, const QString& name, const QString& folder)
+{
+    QStringList migrations;
+    const QStringList statements = releaseStatements(engine, &migrations);
+    if (engine == Engine::PostgreSQL) {
+        auto connection = DatabaseConnection::openForUpgrade(
+            { engine, qEnvironmentVariable("PGHOST") + QLatin1Char(':') + qEnvironmentVariable("PGPORT"), name });
+        for (const QString& statement : statements)
+            connection->executeStatement(statement);
+        for (int version = 1; version <= migrations.size(); ++version)
+            connection->executeStatement(
+                QStringLiteral("INSERT INTO DB_Schema_Version (Version) VALUES (?)"), { version });
+        return connection;
+    }
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".db"));
+    sqlite3* handle = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+    registerSessionFunctions(handle);
+    QStringList made = statements;
+    for (int version = 1; version <= LatestSchemaVersion(); ++version)
+        made << QStringLiteral("INSERT INTO DB_Schema_Version (Version) VALUES (%1)").arg(version);
+    made << QStringLiteral("INSERT INTO DB_Logins (Login_Name, Password_Hash, OS_Account) VALUES ('%1', NULL, 1)")
+                .arg(DatabaseConnection::operatingSystemUser())
+         << QStringLiteral("INSERT INTO DB_Users (DB_User_Name, DB_Sys_Admin) VALUES ('%1', 1)")
+                .arg(DatabaseConnection::operatingSystemUser());
+    for (const QString& statement : made)
+        EXPECT_EQ(exec(handle, statement), QString());
+    sqlite3_close(handle);
+    auto connection = DatabaseConnection::open({ engine, QStringLiteral("(local)"), path }, Credentials {});
+    connection->executeStatement(
+        QStringLiteral("DELETE FROM DB_Schema_Version WHERE Version > ?"), { static_cast<int>(migrations.size()) });
+    return connection;
+}
+
+// An upgrade has no deadline of the program's own, whatever the connection's command timeout: a
+// migration that runs past it (held here past a timeout of one second) still completes, one that
+// fails leaves the room as it was, and either way the timeout is the connection's again after it.
+class UpgradeDeadline : public ::testing::TestWithParam<Engine> { };
+
+TEST_P(UpgradeDeadline, AMigrationRunsPastTheCommandTimeoutAndTheTimeoutComesBack)
+{
+    if (!RequireEngine(GetParam()))
+        GTEST_SKIP() << "no PostgreSQL cluster is running";
+    ASSERT_EQ(releaseMissing(), QString());
+    const bool server = GetParam() == Engine::PostgreSQL;
+    const QString name = QStringLiteral("deadline_%1").arg(QCoreApplication::applicationPid());
+    QTemporaryDir folder;
+    std::unique_ptr<ClusterCleanup> cleanup;
+    if (server) {
+        cleanup = std::make_unique<ClusterCleanup>(QStringList { name }, QStringList {});
+        ClusterExec({ QStringLiteral("CREATE DATABASE %1").arg(name) });
+    }
+    auto connection = previousSchemaRoom(GetParam(), name, folder.path());
+    ASSERT_FALSE(HasFailure());
+    const int before = SchemaVersion(*connection);
+    // A statement that takes well over a second, and a migration's update of the countries (0034)
+    // made to take as long, once, and then to fail while the table says so.
+    const QString slow = server ? QStringLiteral("SELECT pg_sleep(3)")
+                                : QStringLiteral("SELECT COUNT(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                                 "SELECT x + 1 FROM c WHERE x < 20000000) SELECT x FROM c)");
+    connection->executeStatement(QStringLiteral("CREATE TABLE held_fails (Held INTEGER)"));
+    connection->executeStatement(QStringLiteral("INSERT INTO held_fails (Held) VALUES (1)"));
+    if (server) {
+        connection->executeStatement(QStringLiteral(
+            "CREATE FUNCTION held_upgrade() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(3); "
+            "IF EXISTS (SELECT 1 FROM held_fails) THEN RAISE EXCEPTION 'The held upgrade fails.'; END IF; "
+            "RETURN NULL; END $$"));
+        connection->executeStatement(QStringLiteral("CREATE TRIGGER held_upgrade BEFORE UPDATE ON Countries FOR EACH "
+                                                    "STATEMENT EXECUTE FUNCTION held_upgrade()"));
+    } else {
+        connection->executeStatement(QStringLiteral("CREATE TABLE held_done (Done INTEGER)"));
+        connection->executeStatement(
+            QStringLiteral("CREATE TRIGGER held_upgrade BEFORE UPDATE ON Countries WHEN NOT EXISTS (SELECT 1 FROM "
+                           "held_done) BEGIN %1; INSERT INTO held_done (Done) SELECT 1 WHERE NOT EXISTS (SELECT 1 "
+                           "FROM held_fails); SELECT RAISE(ABORT, 'The held upgrade fails.') WHERE EXISTS (SELECT 1 "
+                           "FROM held_fails); END")
+                .arg(slow));
+    }
+    connection->setCommandTimeout(1);
+    const auto timesOut = [&connection, &slow] {
+        try {
+            connection->executeStatement(slow);
+        } catch (const AppError& error) {
+            return error.number() == ErrQueryTimeout;
+        }
+        return false;
+    };
+    // The deadline holds the connection's other commands.
+    EXPECT_TRUE(timesOut());
+
+    QString failure;
+    try {
+        UpgradeSchema(*connection);
+    } catch (const AppError& error) {
+        failure = error.description();
+    }
+    EXPECT_TRUE(failure.contains(QStringLiteral("The held upgrade fails."))) << failure.toStdString();
+    EXPECT_EQ(SchemaVersion(*connection), before);
+    EXPECT_EQ(connection->commandTimeout(), 1);
+    EXPECT_TRUE(timesOut());
+
+    connection->executeStatement(QStringLiteral("DELETE FROM held_fails"));
+    EXPECT_NO_THROW(UpgradeSchema(*connection));
+    EXPECT_EQ(SchemaVersion(*connection), LatestSchemaVersion());
+    EXPECT_EQ(connection->commandTimeout(), 1);
+    EXPECT_TRUE(timesOut());
+    if (!server) {
+        EXPECT_EQ(
+            connection->executeStatement(QStringLiteral("SELECT COUNT(*) FROM held_done")).valueAt(0, 0).toInt(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UpgradeDeadline, ::testing::ValuesIn(TestEngines()), EngineTestName);
 
 } // namespace

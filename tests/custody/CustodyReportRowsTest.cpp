@@ -43,7 +43,8 @@ protected:
         if (GetParam() == Engine::SQLite)
             run(allow ? QStringLiteral("PRAGMA foreign_keys = OFF") : QStringLiteral("PRAGMA foreign_keys = ON"));
         else
-            run(allow ? QStringLiteral("SET session_replication_role = replica") : QStringLiteral("SET session_replication_role = DEFAULT"));
+            run(allow ? QStringLiteral("SET session_replication_role = replica")
+                      : QStringLiteral("SET session_replication_role = DEFAULT"));
     }
 
     // A small room with every way an action can concern an item, and the bad rows.
@@ -59,8 +60,13 @@ protected:
             employees.push_back(InsertEmployee(QStringLiteral("P-%1").arg(i)));
         const int weight = insert(QStringLiteral("SELECT Unit_Type_ID FROM Unit_Types WHERE Unit_Type_Code = 'W'"));
         const std::vector<int> units {
-            insert(QStringLiteral("INSERT INTO Units (Unit_Type_ID, Unit_Name, Unit_Code) VALUES (?, 'Gram', 'g') RETURNING Unit_ID"), { weight }),
-            insert(QStringLiteral("INSERT INTO Units (Unit_Type_ID, Unit_Name, Unit_Code) VALUES (?, 'Pound', 'lb') RETURNING Unit_ID"), { weight }),
+            insert(
+                QStringLiteral(
+                    "INSERT INTO Units (Unit_Type_ID, Unit_Name, Unit_Code) VALUES (?, 'Gram', 'g') RETURNING Unit_ID"),
+                { weight }),
+            insert(QStringLiteral("INSERT INTO Units (Unit_Type_ID, Unit_Name, Unit_Code) VALUES (?, 'Pound', 'lb') "
+                                  "RETURNING Unit_ID"),
+                { weight }),
         };
         // A tree three deep, a pair of locations that are each other's parent, and one whose
         // parent will be deleted.
@@ -79,7 +85,7 @@ protected:
         }
         const int looped = location(QStringLiteral("Loop A"), QVariant());
         const int loopedBack = location(QStringLiteral("Loop B"), looped);
-        run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { loopedBack, looped });
+        StoreParentPastTheRefusal(*DBConnection(), looped, loopedBack);
         locations.push_back(looped);
         const int orphanParent = location(QStringLiteral("Old Annex"), QVariant());
         const int orphan = location(QStringLiteral("Annex Cage"), orphanParent);
@@ -95,21 +101,27 @@ protected:
         const int batchType = insert(QStringLiteral("SELECT MIN(Batch_Type_ID) FROM Batch_Types"));
         std::vector<int> batches;
         for (int b = 1; b <= 4; ++b)
-            batches.push_back(insert(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, "
-                                                    "Batch_Type_ID) VALUES (?, '2024-03-08 09:00:00', ?, ?) RETURNING Batch_ID"),
-                { QStringLiteral("BOX-%1").arg(b), classes.employee, batchType }));
+            batches.push_back(
+                insert(QStringLiteral("INSERT INTO Batches (Batch_Number, Created_Date_Time, Created_By_Employee_ID, "
+                                      "Batch_Type_ID) VALUES (?, '2024-03-08 09:00:00', ?, ?) RETURNING Batch_ID"),
+                    { QStringLiteral("BOX-%1").arg(b), classes.employee, batchType }));
         // Each batch holds two items and a case; an item can be in a batch both itself and
         // through its case.
         for (int batch : batches) {
             for (int k = 0; k < 2; ++k)
-                insert(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) VALUES (?, ?) RETURNING Batch_Item_ID"), { batch, pick(items) });
-            insert(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) VALUES (?, ?) RETURNING Batch_Item_ID"), { batch, pick(cases) });
+                insert(
+                    QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Item_ID) VALUES (?, ?) RETURNING Batch_Item_ID"),
+                    { batch, pick(items) });
+            insert(QStringLiteral("INSERT INTO Batch_Items (Batch_ID, Case_ID) VALUES (?, ?) RETURNING Batch_Item_ID"),
+                { batch, pick(cases) });
         }
         const auto actionType = [&](const QString& past, const QString& table) {
-            return insert(QStringLiteral("INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
-                                         "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
-                                         "SELECT ?, ?, ?, (SELECT MIN(Item_Action_Time_ID) FROM Item_Action_Times), "
-                                         "(SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = ?) RETURNING Item_Action_Type_ID"),
+            return insert(
+                QStringLiteral(
+                    "INSERT INTO Item_Action_Types (Item_Action_Type_Name_Present, Item_Action_Type_Name_Past, "
+                    "Item_Action_Type_Code, Item_Action_Time_ID, Related_DB_Table_ID) "
+                    "SELECT ?, ?, ?, (SELECT MIN(Item_Action_Time_ID) FROM Item_Action_Times), "
+                    "(SELECT DB_Table_ID FROM DB_Tables WHERE DB_Table_Name = ?) RETURNING Item_Action_Type_ID"),
                 { past, past, past.left(10), table });
         };
         const int store = actionType(QStringLiteral("Stored"), QStringLiteral("Item_Locations"));
@@ -121,24 +133,29 @@ protected:
             const int kind = subjectKind(random);
             const int type = pick({ store, transfer, photograph });
             const QString when = QStringLiteral("2024-03-0%1 1%2:00:00").arg(day(random)).arg(n % 3);
-            const int action = insert(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
-                                                     "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
-                                                     "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING Item_Action_ID"),
-                { kind == 0 ? QVariant(pick(items)) : QVariant(), kind == 1 ? QVariant(pick(cases)) : QVariant(),
-                    kind == 2 ? QVariant(pick(batches)) : QVariant(), type, pick(employees), when,
-                    QStringLiteral("action %1").arg(n) });
+            const int action
+                = insert(QStringLiteral("INSERT INTO Item_Actions (Item_ID, Case_ID, Batch_ID, Item_Action_Type_ID, "
+                                        "Performed_By_Employee_ID, Item_Action_Date_Time, Item_Action_Description) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?) RETURNING Item_Action_ID"),
+                    { kind == 0 ? QVariant(pick(items)) : QVariant(), kind == 1 ? QVariant(pick(cases)) : QVariant(),
+                        kind == 2 ? QVariant(pick(batches)) : QVariant(), type, pick(employees), when,
+                        QStringLiteral("action %1").arg(n) });
             // A few transfers also carry a stored location, as a hand edit could leave them.
             if (type == store || (type == transfer && n % 7 == 0))
-                insert(QStringLiteral("INSERT INTO Item_Locations (Item_Action_ID, Location_ID) VALUES (?, ?) RETURNING Item_Location_ID"),
+                insert(QStringLiteral("INSERT INTO Item_Locations (Item_Action_ID, Location_ID) VALUES (?, ?) "
+                                      "RETURNING Item_Location_ID"),
                     { action, pick(locations) });
             if (type == transfer) {
                 const bool weighed = n % 4 != 0;
-                insert(QStringLiteral("INSERT INTO Item_Transfers (Item_Action_ID, From_Location_ID, To_Location_ID, From_Employee_ID, "
-                                      "To_Employee_ID, Item_Weight_Out, Item_Weight_Out_Unit_ID, Item_Weight_In, Item_Weight_In_Unit_ID) "
+                insert(QStringLiteral("INSERT INTO Item_Transfers (Item_Action_ID, From_Location_ID, To_Location_ID, "
+                                      "From_Employee_ID, "
+                                      "To_Employee_ID, Item_Weight_Out, Item_Weight_Out_Unit_ID, Item_Weight_In, "
+                                      "Item_Weight_In_Unit_ID) "
                                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING Item_Transfer_ID"),
-                    { action, pick(locations), pick(locations), n % 5 == 0 ? QVariant() : QVariant(pick(employees)), pick(employees),
-                        weighed ? QVariant(12.5 + n) : QVariant(), weighed ? QVariant(pick(units)) : QVariant(),
-                        weighed ? QVariant(12.25 + n) : QVariant(), weighed ? QVariant(pick(units)) : QVariant() });
+                    { action, pick(locations), pick(locations), n % 5 == 0 ? QVariant() : QVariant(pick(employees)),
+                        pick(employees), weighed ? QVariant(12.5 + n) : QVariant(),
+                        weighed ? QVariant(pick(units)) : QVariant(), weighed ? QVariant(12.25 + n) : QVariant(),
+                        weighed ? QVariant(pick(units)) : QVariant() });
             }
         }
         allowDanglingRows(true);
@@ -163,7 +180,9 @@ TEST_P(CustodyReportRows, TheProceduresGiveTheViewFormsRowsForEveryItem)
     generateRoom();
     ASSERT_FALSE(HasFailure());
     const int actionsOfTheDeletedBatch
-        = run(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Batch_ID = ?"), { m_deletedBatch }).valueAt(0, 0).toInt();
+        = run(QStringLiteral("SELECT COUNT(*) FROM Item_Actions WHERE Batch_ID = ?"), { m_deletedBatch })
+              .valueAt(0, 0)
+              .toInt();
     ASSERT_GT(actionsOfTheDeletedBatch, 0) << "the generated room lacks an action of a deleted batch";
     const struct {
         const char* procedure;
@@ -179,18 +198,20 @@ TEST_P(CustodyReportRows, TheProceduresGiveTheViewFormsRowsForEveryItem)
         for (int item : m_items) {
             SCOPED_TRACE(item);
             const Recordset expected = run(QString::fromLatin1(report.viewForm), { item });
-            const Recordset actual = DBConnection()->execute(QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(report.procedure)).arg(item));
+            const Recordset actual = DBConnection()->execute(
+                QStringLiteral("EXEC %1 @Item_ID = %2").arg(QLatin1String(report.procedure)).arg(item));
             ASSERT_EQ(actual.recordCount(), expected.recordCount());
             for (int column = 0; column < expected.fieldCount(); ++column) {
                 const QString name = expected.fieldName(column);
                 ASSERT_EQ(actual.fieldName(column), name) << "the old columns keep their places";
                 EXPECT_EQ(actual.fieldType(column), expected.fieldType(column)) << name.toStdString();
                 for (int row = 0; row < expected.recordCount(); ++row)
-                    ASSERT_EQ(cell(actual, row, column), cell(expected, row, column)) << name.toStdString() << " of row " << row;
+                    ASSERT_EQ(cell(actual, row, column), cell(expected, row, column))
+                        << name.toStdString() << " of row " << row;
             }
             // The new columns follow the old ones: each weight with its unit, or neither.
-            const QStringList added { QStringLiteral("Weight_Out"), QStringLiteral("Weight_Out_Unit"), QStringLiteral("Weight_In"),
-                QStringLiteral("Weight_In_Unit") };
+            const QStringList added { QStringLiteral("Weight_Out"), QStringLiteral("Weight_Out_Unit"),
+                QStringLiteral("Weight_In"), QStringLiteral("Weight_In_Unit") };
             ASSERT_EQ(actual.fieldCount(), expected.fieldCount() + added.size());
             for (int k = 0; k < added.size(); ++k)
                 EXPECT_EQ(actual.fieldName(expected.fieldCount() + k), added.at(k));
@@ -202,7 +223,8 @@ TEST_P(CustodyReportRows, TheProceduresGiveTheViewFormsRowsForEveryItem)
                 if (!actual.isNullAt(row, out)) {
                     ++weighedRows;
                     EXPECT_DOUBLE_EQ(actual.valueAt(row, in).toDouble(), actual.valueAt(row, out).toDouble() - 0.25);
-                    EXPECT_TRUE(QStringList({ QStringLiteral("g"), QStringLiteral("lb") }).contains(cell(actual, row, out + 1)));
+                    EXPECT_TRUE(QStringList({ QStringLiteral("g"), QStringLiteral("lb") })
+                                    .contains(cell(actual, row, out + 1)));
                 }
             }
             rowsCompared += expected.recordCount();
@@ -350,7 +372,8 @@ TEST_P(CustodyReportRows, ProgramSessionsOnTheServerNeverCompileQueries)
     clerk.password = QStringLiteral("Clerk-Pass-1");
     const std::unique_ptr<DatabaseConnection> session = m_database->connect(clerk);
     ASSERT_NE(session, nullptr);
-    EXPECT_EQ(session->executeStatement(QStringLiteral("SELECT current_setting('jit')")).valueAt(0, 0).toString(), QStringLiteral("off"));
+    EXPECT_EQ(session->executeStatement(QStringLiteral("SELECT current_setting('jit')")).valueAt(0, 0).toString(),
+        QStringLiteral("off"));
     EXPECT_EQ(run(QStringLiteral("SELECT current_setting('jit')")).valueAt(0, 0).toString(), QStringLiteral("off"));
 }
 

@@ -1,10 +1,12 @@
 // The location tree on both engines: full names through the parents for the pickers, and a cycle
 // stored past the windows answered within the walk's depth limit instead of hanging a look-up.
 
+#include "core/AppError.h"
 #include "core/Database.h"
 #include "core/Recordset.h"
 #include "core/TextStarts.h"
 #include "custody/LocationProcedures.h"
+#include "support/CaseRows.h"
 #include "support/TestDatabase.h"
 
 #include <QMap>
@@ -33,6 +35,7 @@ protected:
             { name, name.left(20), parent });
         return run(QStringLiteral("SELECT MAX(Location_ID) FROM Locations")).valueAt(0, 0).toInt();
     }
+    void storeAsBeforeTheRefusal(int child, int parent) { StoreParentPastTheRefusal(owner(), child, parent); }
     // Identity to text, as the location picker lists them.
     static QMap<int, QString> pickerEntries()
     {
@@ -71,8 +74,8 @@ TEST_P(LocationTree, StoredCycleEndsAtTheDepthLimit)
         return;
     const int first = location(QStringLiteral("A"));
     const int second = location(QStringLiteral("B"), first);
-    // A cycle the windows refuse but a statement outside them can store.
-    run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { second, first });
+    // A cycle the windows refuse, stored by a statement outside them before the database refused it.
+    storeAsBeforeTheRefusal(first, second);
     const QMap<int, QString> entries = pickerEntries();
     ASSERT_EQ(entries.size(), 2);
     // 32 names joined: the walk stopped at its limit with one row per location.
@@ -122,9 +125,9 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
     const int first = location(QStringLiteral("A"));
     const int second = location(QStringLiteral("B"), first);
     location(QStringLiteral("Under B"), second);
-    run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { second, first });
+    storeAsBeforeTheRefusal(first, second);
     const int own = location(QStringLiteral("Own parent"));
-    run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { own, own });
+    storeAsBeforeTheRefusal(own, own);
     if (GetParam() == Engine::SQLite) {
         run(QStringLiteral("PRAGMA foreign_keys = OFF"));
         location(QStringLiteral("Orphan"), 9999);
@@ -153,7 +156,8 @@ TEST_P(LocationTree, FullNamesAreThoseOfTheWholeTreeWalk)
 
 // The full names the list reads follow the tree as it changes: a location added under another, a
 // room renamed (in its letters' case alone too) with everything under it, a shelf moved to another
-// room with its bins, and a cycle stored past the windows; each time the list is the view's names.
+// room with its bins; each time the list is the view's names. A move under its own bin is refused
+// by the database, whoever sends it, and leaves the list as it was.
 TEST_P(LocationTree, TheListFollowsRenamesAndMovesOfEveryLocationAbove)
 {
     if (IsSkipped())
@@ -187,7 +191,15 @@ TEST_P(LocationTree, TheListFollowsRenamesAndMovesOfEveryLocationAbove)
             run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { other, shelf });
         },
         [&] {
-            run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"), { bin, other });
+            try {
+                run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"),
+                    { bin, other });
+                ADD_FAILURE() << "a move under its own bin was stored";
+            } catch (const AppError& error) {
+                EXPECT_TRUE(error.description().contains(
+                    QStringLiteral("Parent Location cannot be the location itself or one of its sublocations.")))
+                    << error.description().toStdString();
+            }
         },
     };
     for (size_t step = 0; step < std::size(changes); ++step) {
@@ -197,9 +209,41 @@ TEST_P(LocationTree, TheListFollowsRenamesAndMovesOfEveryLocationAbove)
     }
     const QMap<int, QString> entries = pickerEntries();
     EXPECT_EQ(entries.value(room), QStringLiteral("VAULT"));
-    // Room 2, Shelf 1 and Bin 1 are a cycle now: each named by 32 steps of it.
-    EXPECT_EQ(entries.value(bin).count(QStringLiteral(" / ")), 31);
+    EXPECT_EQ(entries.value(bin), QStringLiteral("Room 2 / Shelf 1 / Bin 1"));
     EXPECT_EQ(entries.size(), 5);
+}
+
+// The database refuses a parent that would close the tree on itself, whatever sends it: the
+// location itself, a child, a grandchild; a move elsewhere in the tree is stored.
+TEST_P(LocationTree, TheDatabaseRefusesAParentBelowTheLocation)
+{
+    if (IsSkipped())
+        return;
+    const int room = location(QStringLiteral("Room 1"));
+    const int shelf = location(QStringLiteral("Shelf 1"), room);
+    const int bin = location(QStringLiteral("Bin 1"), shelf);
+    const int other = location(QStringLiteral("Room 2"));
+    const struct {
+        int location;
+        int parent;
+        bool refused;
+    } moves[] = { { room, room, true }, { room, shelf, true }, { room, bin, true }, { shelf, bin, true },
+        { room, other, false }, { other, bin, true } };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(::testing::Message() << move.location << " under " << move.parent);
+        QString refusal;
+        try {
+            run(QStringLiteral("UPDATE Locations SET Parent_Location_ID = ? WHERE Location_ID = ?"),
+                { move.parent, move.location });
+        } catch (const AppError& error) {
+            refusal = error.description();
+        }
+        EXPECT_EQ(refusal.contains(
+                      QStringLiteral("Parent Location cannot be the location itself or one of its sublocations.")),
+            move.refused)
+            << refusal.toStdString();
+    }
+    EXPECT_EQ(pickerEntries().value(bin), QStringLiteral("Room 2 / Room 1 / Shelf 1 / Bin 1"));
 }
 
 // A picker's page of locations walks the tree from the locations its typed text names, a page at a

@@ -966,9 +966,14 @@ TEST_P(ServerSecurity, NoLockAClerkTakesOnTheFrameworkTablesHoldsUpAnotherSessio
         "EXCLUSIVE", "ACCESS EXCLUSIVE" };
     for (const QString& table : tables) {
         SCOPED_TRACE(table.toStdString());
-        // Reading takes ACCESS SHARE, which holds up no one's reading or writing; nothing stronger.
-        EXPECT_EQ(
-            clerksPsql.attempt(QStringLiteral("LOCK TABLE %1 IN ACCESS SHARE MODE NOWAIT").arg(table)), QString());
+        // Reading takes ACCESS SHARE, which holds up no one's reading or writing; nothing stronger. The
+        // guard the location tree's changes wait on is the owner's alone: not even read.
+        const QString shared
+            = clerksPsql.attempt(QStringLiteral("LOCK TABLE %1 IN ACCESS SHARE MODE NOWAIT").arg(table));
+        if (table == QLatin1String("location_name_guard"))
+            EXPECT_TRUE(shared.startsWith(QStringLiteral("permission denied"))) << shared.toStdString();
+        else
+            EXPECT_EQ(shared, QString());
         for (const char* mode : modes)
             EXPECT_FALSE(
                 clerksPsql.attempt(QStringLiteral("LOCK TABLE %1 IN %2 MODE NOWAIT").arg(table, QLatin1String(mode)))

@@ -1,6 +1,8 @@
 #include "support/CaseRows.h"
 
+#include "core/Connection.h"
 #include "core/Database.h"
+#include "core/Recordset.h"
 #include "core/SqlText.h"
 
 namespace {
@@ -54,4 +56,28 @@ int InsertItem(int caseId, const QString& number)
     return InsertedIdentity(QStringLiteral("INSERT INTO Items (Case_ID, Item_Number) VALUES (%1, %2) RETURNING Item_ID")
                                 .arg(caseId)
                                 .arg(SQLString(number)));
+}
+
+void StoreParentPastTheRefusal(DatabaseConnection& owner, int location, int parent)
+{
+    const QString move = QStringLiteral("UPDATE Locations SET Parent_Location_ID = %1 WHERE Location_ID = %2")
+                             .arg(parent)
+                             .arg(location);
+    if (owner.engine() == Engine::PostgreSQL) {
+        owner.executeStatement(QStringLiteral("ALTER TABLE Locations DISABLE TRIGGER locations_full_names_update"));
+        owner.executeStatement(move);
+        owner.executeStatement(QStringLiteral("ALTER TABLE Locations ENABLE TRIGGER locations_full_names_update"));
+    } else {
+        const QString trigger = owner
+                                    .executeStatement(QStringLiteral(
+                                        "SELECT sql FROM sqlite_master WHERE name = 'Locations_full_names_update'"))
+                                    .valueAt(0, 0)
+                                    .toString();
+        owner.executeStatement(QStringLiteral("DROP TRIGGER Locations_full_names_update"));
+        owner.executeStatement(move);
+        owner.executeStatement(trigger);
+    }
+    owner.executeStatement(QStringLiteral("UPDATE Location_Full_Names SET Location_Name = f.Location_Name, Name_Key = "
+                                          "FOLD(f.Location_Name) FROM Full_Name_Locations f WHERE f.Location_ID = "
+                                          "Location_Full_Names.Location_ID"));
 }

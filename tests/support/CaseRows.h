@@ -33,3 +33,10 @@ int InsertCase(
     const CaseClasses& classes, const QString& number, const QString& dateTime = QStringLiteral("2024-03-07 21:15:00"));
 // An item of the case; 0 when the insert failed.
 int InsertItem(int caseId, const QString& number);
+
+class DatabaseConnection;
+
+// Gives a location the parent as a room of a release before the database refused a parent below the
+// location stored it (a cycle, say): the schema owner's connection writes the row with the naming
+// trigger off, then names every location afresh as the upgrade does.
+void StoreParentPastTheRefusal(DatabaseConnection& owner, int location, int parent);
