@@ -404,16 +404,18 @@ void loadRoom(DatabaseConnection& db, const Room& room, const Dialect& d, bool k
     // What the triggers set aside for the load keep of the employees and people, of the actions
     // and of the locations, written once.
     run(db, QStringLiteral("DELETE FROM Employee_Names"));
-    run(db, QStringLiteral("INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM "
-                           "Employee_Name_Keys"));
+    run(db,
+        QStringLiteral("INSERT INTO Employee_Names (Employee_ID, Name_Key) SELECT Employee_ID, Name_Key FROM "
+                       "Employee_Name_Keys"));
     if (!keptTexts)
         return;
     run(db, QStringLiteral("DELETE FROM Item_Action_Moments"));
-    run(db, QStringLiteral("INSERT INTO Item_Action_Moments (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, "
-                           "Item_Action_Date_Time) SELECT a.Item_Action_ID, t.Related_DB_Table_ID, CASE WHEN a.Item_ID "
-                           "IS NOT NULL THEN 1 WHEN a.Case_ID IS NOT NULL THEN 2 ELSE 3 END, a.Item_Action_Date_Time "
-                           "FROM Item_Actions a JOIN Item_Action_Types t ON t.Item_Action_Type_ID = "
-                           "a.Item_Action_Type_ID"));
+    run(db,
+        QStringLiteral("INSERT INTO Item_Action_Moments (Item_Action_ID, Related_DB_Table_ID, Subject_Kind, "
+                       "Item_Action_Date_Time) SELECT a.Item_Action_ID, t.Related_DB_Table_ID, CASE WHEN a.Item_ID "
+                       "IS NOT NULL THEN 1 WHEN a.Case_ID IS NOT NULL THEN 2 ELSE 3 END, a.Item_Action_Date_Time "
+                       "FROM Item_Actions a JOIN Item_Action_Types t ON t.Item_Action_Type_ID = "
+                       "a.Item_Action_Type_ID"));
     run(db, QStringLiteral("DELETE FROM Location_Full_Names"));
     run(db,
         QStringLiteral("INSERT INTO Location_Full_Names (Location_ID, Location_Name, Name_Key) SELECT Location_ID, "
