@@ -188,7 +188,8 @@ private:
     void reopen();
     // Another session of the same log-on (the owner's, when this one is), to ask the server about
     // this one's while it waits for an answer.
-    std::unique_ptr<DatabaseConnection> openSibling() const;
+    // A second session of the same log-on, made and answering within the seconds given.
+    std::unique_ptr<DatabaseConnection> openSibling(int seconds) const;
     // A log-in is a user of a database while a user row names it: without one the log-on is
     // refused, naming the log-in, the database and how an administrator adds it.
     void requireUserRow();
@@ -261,6 +262,8 @@ private:
     bool m_lost = false;
     bool m_readOnly = false;
     int m_timeout = 30;
+    // How long the server is given to accept a log-on.
+    int m_connectSeconds = 30;
     int m_appliedTimeout = -1;
     std::optional<ServerUnit> m_savedUnit;
     std::vector<ProviderError> m_errors;

@@ -429,8 +429,11 @@ QString notARoom(const QString& path, const struct stat& found)
         : QStringList();
     if (!tables.isEmpty())
         return {};
+    // The file itself is searched only where the engine could not read its tables (a damaged room):
+    // a database the engine read whole is not read again for the text. Its write-ahead log, which
+    // an immutable reading leaves aside, may hold the schema of a room whose first start was cut.
     static const QByteArray kSchemaTable("CREATE TABLE DB_Schema_Version");
-    if (fileHolds(path, kSchemaTable) || fileHolds(path + QStringLiteral("-wal"), kSchemaTable))
+    if ((!why.isEmpty() && fileHolds(path, kSchemaTable)) || fileHolds(path + QStringLiteral("-wal"), kSchemaTable))
         return {};
     return why.isEmpty()
         ? QStringLiteral("it is a SQLite database without the table DB_Schema_Version of every database of this "

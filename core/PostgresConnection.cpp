@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
 
 // The server's half of DatabaseConnection: the log-on through the Qt driver, then every statement
@@ -55,14 +56,15 @@ void DatabaseConnection::openPostgres(const Credentials& credentials)
     // running them, so its sessions never compile. A server or network that goes without a word
     // (no FIN, no RST) is noticed by the operating system's probes within DeadPeerSeconds, rather
     // than the two hours its defaults take.
-    db.setConnectOptions(QStringLiteral("connect_timeout=30;application_name=%1;options='-c jit=off';keepalives=1;"
+    db.setConnectOptions(QStringLiteral("connect_timeout=%6;application_name=%1;options='-c jit=off';keepalives=1;"
                                         "keepalives_idle=%2;keepalives_interval=%3;keepalives_count=%4;"
                                         "tcp_user_timeout=%5")
                              .arg(ApplicationTitle())
                              .arg(KeepaliveIdleSeconds)
                              .arg(KeepaliveIntervalSeconds)
                              .arg(KeepaliveProbes)
-                             .arg(DeadPeerSeconds * 1000));
+                             .arg(DeadPeerSeconds * 1000)
+                             .arg(m_connectSeconds));
     if (!db.open()) {
         const QSqlError error = db.lastError();
         const QString text
@@ -248,8 +250,11 @@ void DatabaseConnection::endPostgresTransaction(bool commit)
         Recordset ignored;
         const QSqlError lifted = m_postgres->run(
             connection, QStringLiteral("SET LOCAL statement_timeout = 0"), {}, {}, nullptr, nullptr, ignored);
-        if (lifted.isValid())
+        if (lifted.isValid()) {
+            // The COMMIT is never sent: the unit is ended here, not left open with its locks.
+            m_postgres->endTransaction(connection, false, 0);
             fail(lifted, QStringLiteral("COMMIT"));
+        }
     }
     // A commit is answered at once by a server that is there. One that has no answer after
     // CommitAnswerSeconds is asked about on a session of its own: while the server's record says
@@ -264,11 +269,14 @@ void DatabaseConnection::endPostgresTransaction(bool commit)
     committing.start();
     std::unique_ptr<DatabaseConnection> observer;
     const auto stillAtWork = [this, process, &committing, &observer] {
-        if (process == 0 || committing.elapsed() >= qint64(CommitWorkSeconds) * 1000)
+        // Another wait for the answer must end within CommitWorkSeconds, and so must the probe's
+        // own log-on and statement.
+        const qint64 left = qint64(CommitWorkSeconds - CommitAnswerSeconds) * 1000 - committing.elapsed();
+        if (process == 0 || left <= 0)
             return false;
         try {
             if (!observer)
-                observer = openSibling();
+                observer = openSibling(static_cast<int>(std::max<qint64>(1, left / 1000)));
             return ServerSessionOf(*observer, process) == ServerSession::Working;
         } catch (const AppError&) {
             return false;
@@ -280,9 +288,11 @@ void DatabaseConnection::endPostgresTransaction(bool commit)
         fail(error, QStringLiteral("COMMIT"));
 }
 
-std::unique_ptr<DatabaseConnection> DatabaseConnection::openSibling() const
+std::unique_ptr<DatabaseConnection> DatabaseConnection::openSibling(int seconds) const
 {
     std::unique_ptr<DatabaseConnection> sibling(new DatabaseConnection(m_target));
+    sibling->m_timeout = seconds;
+    sibling->m_connectSeconds = seconds;
     sibling->m_credentials = m_credentials;
     sibling->m_upgrading = m_upgrading;
     sibling->m_anyEncoding = m_anyEncoding;

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Connection.h"
 #include "core/Logins.h"
+#include "core/NoCommandDeadline.h"
 #include "core/Permissions.h"
 #include "core/ServerAccess.h"
 #include "core/SqlText.h"
@@ -102,32 +103,6 @@ QStringList SchemaStatements(DatabaseConnection& connection, const QString& migr
     }
     return statements;
 }
-
-namespace {
-
-// A migration that fills a table from a room's rows (the actions' texts of 0043: over a minute for
-// the three million actions of a large room) runs as long as the room's size makes it: the upgrade
-// has no deadline of the program's own, and the connection's command timeout is back afterwards,
-// on every path. It is lifted before the unit begins, so that the server's setting is made outside
-// the unit and put back by the next command whatever became of the unit.
-class NoCommandDeadline {
-public:
-    explicit NoCommandDeadline(DatabaseConnection& connection)
-        : m_connection(connection)
-        , m_timeout(connection.commandTimeout())
-    {
-        m_connection.setCommandTimeout(0);
-    }
-    ~NoCommandDeadline() { m_connection.setCommandTimeout(m_timeout); }
-    NoCommandDeadline(const NoCommandDeadline&) = delete;
-    NoCommandDeadline& operator=(const NoCommandDeadline&) = delete;
-
-private:
-    DatabaseConnection& m_connection;
-    int m_timeout;
-};
-
-} // namespace
 
 QStringList UpgradeSchema(DatabaseConnection& connection)
 {

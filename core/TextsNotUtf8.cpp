@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Connection.h"
 #include "core/ErrorNumbers.h"
+#include "core/NoCommandDeadline.h"
 #include "core/Recordset.h"
 #include "core/TransactionGuard.h"
 
@@ -261,6 +262,9 @@ QString MendedAsLatin1(const QByteArray& bytes)
 
 std::vector<TextNotUtf8> TextsNotUtf8(DatabaseConnection& owner)
 {
+    // Every text of every table, the change log's millions of rows at a large room's size, is read:
+    // no deadline of the program's own stops it midway.
+    const NoCommandDeadline untimed(owner);
     std::vector<TextNotUtf8> texts;
     for (const Found& found : scan(owner, [](const QString&) { return true; }))
         texts.push_back(found.text);
@@ -271,6 +275,7 @@ std::vector<MendedText> MendTextsNotUtf8(DatabaseConnection& owner)
 {
     const QString changeLog = QStringLiteral("db_change_log");
     std::vector<MendedText> mended;
+    const NoCommandDeadline untimed(owner);
     TransactionGuard unit(owner);
     // The room's tables first: their change-log triggers log each mend with the text as it was, and
     // the change log's turn then mends those rows with the others.
@@ -280,8 +285,8 @@ std::vector<MendedText> MendTextsNotUtf8(DatabaseConnection& owner)
         // The log's rows are neither changed nor deleted while its trigger stands. Its owner lifts it
         // within this unit alone: a failure anywhere puts it back with everything else.
         // Waiting for the log, the mend would hold up every save queued behind it: a unit that
-        // holds the log longer (a session left open in psql) stops the mend instead.
-        owner.executeStatement(QStringLiteral("SET LOCAL lock_timeout = '5s'"));
+        // holds the log longer than the session's lock wait (a session left open in psql) stops the
+        // mend instead.
         owner.executeStatement(QStringLiteral("ALTER TABLE DB_Change_Log DISABLE TRIGGER db_change_log_kept"));
         writeMended(owner, logged, true, mended);
         owner.executeStatement(QStringLiteral("ALTER TABLE DB_Change_Log ENABLE TRIGGER db_change_log_kept"));

@@ -212,9 +212,11 @@ void LocationNamesRace::onTheServer()
             SCOPED_TRACE(::testing::Message() << overlap.name << " in " << isolation.toStdString());
             owner().executeStatement(QStringLiteral("DELETE FROM Locations"));
             const Tree tree = makeTree();
+            // Made before the first clerk's session, the second's unit is ended after it: a failure
+            // that leaves the first unit open closes it before the second is waited for.
+            SecondUnit secondClerk(database, second, isolation, overlap.second(tree));
             const PsqlSession firstClerk(database, first, kPassword);
             ASSERT_EQ(firstClerk.failure(), QString());
-            SecondUnit secondClerk(database, second, isolation, overlap.second(tree));
             while (!secondClerk.hasRead())
                 QThread::msleep(10);
             ASSERT_EQ(firstClerk.run(QStringLiteral("BEGIN")), QString());

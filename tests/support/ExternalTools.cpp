@@ -6,7 +6,10 @@
 
 bool WaitUntilEnded(QProcess& process)
 {
-    if (process.state() == QProcess::NotRunning || process.waitForFinished(kWaitCeilingMs))
+    // A program that never started has not ended: its exit code would read 0.
+    if (process.state() == QProcess::NotRunning)
+        return process.error() != QProcess::FailedToStart;
+    if (process.waitForFinished(kWaitCeilingMs))
         return true;
     ADD_FAILURE() << process.program().toStdString() << " had not ended after " << kWaitCeilingMs / 60000 << " minutes";
     process.kill();
